@@ -1,0 +1,14 @@
+#!/bin/sh
+# Installs what a fresh Debian 12 machine lacks to build, test and run Vantorr.
+set -e
+PKGS="cmake g++ make pkg-config git libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev \
+nlohmann-json3-dev libbullet-dev libsdl2-dev libimgui-dev libgl-dev xvfb xauth"
+missing=""
+for p in $PKGS; do
+  dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  apt-get install -y -q --no-install-recommends $missing
+fi
