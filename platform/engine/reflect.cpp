@@ -1,0 +1,167 @@
+#include "platform/engine/reflect.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "platform/engine/log.h"
+#include "platform/engine/object.h"
+
+namespace vt {
+
+const char* arg_kind_name(ArgKind k) {
+    switch (k) {
+        case ArgKind::None: return "no argument";
+        case ArgKind::Int: return "an int";
+        case ArgKind::Float: return "a float";
+        case ArgKind::Bool: return "a bool";
+        case ArgKind::String: return "a string";
+        case ArgKind::Object: return "an object";
+    }
+    return "?";
+}
+
+const TypeInfo* TypeInfo::base() const {
+    if (base_type == std::type_index(typeid(void))) return nullptr;
+    return TypeRegistry::get().find(base_type);
+}
+
+const FieldInfo* TypeInfo::field(const std::string& n) const {
+    for (const TypeInfo* t = this; t; t = t->base())
+        for (const auto& f : t->fields)
+            if (f.name == n) return &f;
+    return nullptr;
+}
+
+const OpInfo* TypeInfo::op(const std::string& n) const {
+    for (const TypeInfo* t = this; t; t = t->base())
+        for (const auto& o : t->ops)
+            if (o.name == n) return &o;
+    return nullptr;
+}
+
+bool TypeInfo::is_a(const std::string& type_name) const {
+    for (const TypeInfo* t = this; t; t = t->base())
+        if (t->name == type_name) return true;
+    return false;
+}
+
+TypeRegistry& TypeRegistry::get() {
+    static TypeRegistry r;
+    return r;
+}
+
+const TypeInfo* TypeRegistry::find(const std::string& name) const {
+    auto it = by_name_.find(name);
+    return it == by_name_.end() ? nullptr : it->second.get();
+}
+
+const TypeInfo* TypeRegistry::find(std::type_index t) const {
+    auto it = by_type_.find(t);
+    return it == by_type_.end() ? nullptr : it->second;
+}
+
+TypeInfo& TypeRegistry::add(TypeInfo info) {
+    auto p = std::make_unique<TypeInfo>(std::move(info));
+    TypeInfo* raw = p.get();
+    by_type_[raw->type] = raw;
+    by_name_[raw->name] = std::move(p);
+    return *raw;
+}
+
+std::vector<const TypeInfo*> TypeRegistry::all() const {
+    std::vector<const TypeInfo*> v;
+    for (auto& [n, t] : by_name_) v.push_back(t.get());
+    return v;
+}
+
+const std::string* registered_type_name(std::type_index t) {
+    const TypeInfo* i = TypeRegistry::get().find(t);
+    return i ? &i->name : nullptr;
+}
+
+std::string format_float(double v) {
+    if (std::isnan(v)) return "nan";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.4f", v);
+    std::string s = buf;
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    if (s == "-0") s = "0";
+    return s;
+}
+
+bool validate_numbers(const nlohmann::json& v, std::size_t min_n, std::size_t max_n, ValidateContext& c) {
+    bool ok = v.is_array() && v.size() >= min_n && v.size() <= max_n;
+    if (ok)
+        for (auto& e : v) ok = ok && e.is_number();
+    if (ok) return true;
+    if (min_n == max_n) return c.fail("expected an array of " + std::to_string(min_n) + " numbers");
+    return c.fail("expected an array of " + std::to_string(min_n) + " to " + std::to_string(max_n) + " numbers");
+}
+
+bool validate_reference(nlohmann::json& v, const std::string* component_type, ValidateContext& c) {
+    if (v.is_null()) return true;
+    if (!v.is_string()) return c.fail("expected an object path");
+    int idx = c.resolve_path(v.get<std::string>());
+    if (idx < 0) return c.fail("no object at path \"" + v.get<std::string>() + "\"");
+    if (component_type && !c.object_has(idx, *component_type))
+        return c.fail("object \"" + v.get<std::string>() + "\" has no " + *component_type);
+    v = idx;
+    return true;
+}
+
+bool coerce_arg(ArgKind want, OpArg& arg) {
+    switch (want) {
+        case ArgKind::None: return std::holds_alternative<std::monostate>(arg);
+        case ArgKind::Int: return std::holds_alternative<int>(arg);
+        case ArgKind::Float:
+            if (auto* i = std::get_if<int>(&arg)) arg = static_cast<float>(*i);
+            return std::holds_alternative<float>(arg);
+        case ArgKind::Bool: return std::holds_alternative<bool>(arg);
+        case ArgKind::String: return std::holds_alternative<std::string>(arg);
+        case ArgKind::Object: return std::holds_alternative<Handle<Object>>(arg);
+    }
+    return false;
+}
+
+OpResult call_op(Component& c, const std::string& op, const OpArg& arg_in) {
+    const OpInfo* info = c.type_info() ? c.type_info()->op(op) : nullptr;
+    if (!info) {
+        log_error(c.type_name(), " at ", c.object().path(), " has no operation ", op);
+        return {};
+    }
+    OpArg arg = arg_in;
+    if (!coerce_arg(info->arg, arg)) {
+        log_error(c.type_name(), ".", op, " takes ", arg_kind_name(info->arg));
+        return {};
+    }
+    try {
+        return info->call(c, arg);
+    } catch (const std::exception& e) {
+        log_error("exception in ", c.type_name(), ".", op, " at ", c.object().path(), ": ", e.what());
+    } catch (...) {
+        log_error("exception in ", c.type_name(), ".", op, " at ", c.object().path());
+    }
+    return {};
+}
+
+void call_op_and_start(Component& c, const std::string& op, const OpArg& arg) {
+    OpResult r = call_op(c, op, arg);
+    if (r.routine.valid()) c.start_routine(std::move(r.routine));
+}
+
+StaticRegistry& StaticRegistry::get() {
+    static StaticRegistry r;
+    return r;
+}
+
+void StaticRegistry::add(const std::string& name, std::function<std::string()> format) {
+    values_[name] = std::move(format);
+}
+
+const std::function<std::string()>* StaticRegistry::find(const std::string& name) const {
+    auto it = values_.find(name);
+    return it == values_.end() ? nullptr : &it->second;
+}
+
+}  // namespace vt

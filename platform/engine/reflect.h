@@ -1,0 +1,226 @@
+#pragma once
+// One registry of component types: their editor fields and public operations.
+// Scene files, UI bindings, delayed calls by name and the console all go through it.
+//
+//   VT_COMPONENT(Door) {
+//       VT_FIELD(speed);          // editor field, named as the member
+//       VT_OP(Open);              // operation: no argument or one int, float, bool,
+//   }                             // string or object argument
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/field_traits.h"
+#include "platform/engine/routine.h"
+
+namespace vt {
+
+class Component;
+class Object;
+
+enum class ArgKind { None, Int, Float, Bool, String, Object };
+const char* arg_kind_name(ArgKind k);
+
+using OpArg = std::variant<std::monostate, int, float, bool, std::string, Handle<Object>>;
+
+struct OpResult {
+    std::variant<std::monostate, bool, int, float, std::string> value;
+    Routine routine;
+};
+
+struct FieldInfo {
+    std::string name;
+    std::string kind;  // readable type, for errors
+    std::function<bool(nlohmann::json&, ValidateContext&)> validate;
+    std::function<void(Component&, const nlohmann::json&, ApplyContext&)> apply;
+    std::function<std::string(const Component&)> format;
+    // Moves rewritten references by k when a template's objects are embedded in a file.
+    std::function<void(nlohmann::json&, int)> shift;
+    // The object a reference field points at, nullptr for other fields or an empty reference.
+    std::function<Object*(const Component&)> target;
+};
+
+struct OpInfo {
+    std::string name;
+    ArgKind arg = ArgKind::None;
+    std::function<OpResult(Component&, const OpArg&)> call;
+};
+
+struct TypeInfo {
+    std::string name;
+    std::type_index base_type = typeid(void);  // a registered base, resolved on use
+    std::type_index type = typeid(void);
+    const TypeInfo* base() const;
+    std::function<std::unique_ptr<Component>()> create;
+    std::vector<FieldInfo> fields;
+    std::vector<OpInfo> ops;
+
+    // Looks through the registered base types too.
+    const FieldInfo* field(const std::string& n) const;
+    const OpInfo* op(const std::string& n) const;
+    bool is_a(const std::string& type_name) const;
+};
+
+class TypeRegistry {
+public:
+    static TypeRegistry& get();
+    const TypeInfo* find(const std::string& name) const;
+    const TypeInfo* find(std::type_index t) const;
+    TypeInfo& add(TypeInfo info);
+    std::vector<const TypeInfo*> all() const;
+
+private:
+    std::unordered_map<std::string, std::unique_ptr<TypeInfo>> by_name_;
+    std::unordered_map<std::type_index, TypeInfo*> by_type_;
+};
+
+// Calls op on c with arg after checking the argument kind; a mismatch or unknown op
+// logs an error and returns an empty result. Exceptions are caught and logged.
+OpResult call_op(Component& c, const std::string& op, const OpArg& arg = {});
+// Calls and starts a returned routine on the same component.
+void call_op_and_start(Component& c, const std::string& op, const OpArg& arg = {});
+// Converts an argument to the kind an operation expects, when that is lossless.
+bool coerce_arg(ArgKind want, OpArg& arg);
+
+namespace detail {
+
+template <class T>
+struct OpArgOf;
+template <>
+struct OpArgOf<int> { static constexpr ArgKind kind = ArgKind::Int; static int get(const OpArg& a) { return std::get<int>(a); } };
+template <>
+struct OpArgOf<float> { static constexpr ArgKind kind = ArgKind::Float; static float get(const OpArg& a) { return std::get<float>(a); } };
+template <>
+struct OpArgOf<bool> { static constexpr ArgKind kind = ArgKind::Bool; static bool get(const OpArg& a) { return std::get<bool>(a); } };
+template <>
+struct OpArgOf<std::string> { static constexpr ArgKind kind = ArgKind::String; static std::string get(const OpArg& a) { return std::get<std::string>(a); } };
+template <>
+struct OpArgOf<Handle<Object>> { static constexpr ArgKind kind = ArgKind::Object; static Handle<Object> get(const OpArg& a) { return std::get<Handle<Object>>(a); } };
+template <>
+struct OpArgOf<Object*> { static constexpr ArgKind kind = ArgKind::Object; static Object* get(const OpArg& a) { return std::get<Handle<Object>>(a).get(); } };
+
+template <class R>
+void store_result(OpResult& out, R&& r) {
+    using D = std::remove_cvref_t<R>;
+    if constexpr (std::is_same_v<D, Routine>) out.routine = std::move(r);
+    else if constexpr (std::is_same_v<D, bool>) out.value = r;
+    else if constexpr (std::is_integral_v<D>) out.value = static_cast<int>(r);
+    else if constexpr (std::is_floating_point_v<D>) out.value = static_cast<float>(r);
+    else if constexpr (std::is_convertible_v<D, std::string>) out.value = std::string(r);
+}
+
+}  // namespace detail
+
+template <class T>
+class TypeBuilder {
+public:
+    using Self = T;
+    explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+    template <class M>
+    TypeBuilder& field(const std::string& name, M T::*member) {
+        FieldInfo f;
+        f.name = name;
+        f.kind = FieldTraits<M>::kind();
+        f.validate = [](nlohmann::json& v, ValidateContext& ctx) { return FieldTraits<M>::validate(v, ctx); };
+        f.apply = [member](Component& c, const nlohmann::json& v, ApplyContext& ctx) {
+            FieldTraits<M>::apply(static_cast<T&>(c).*member, v, ctx);
+        };
+        f.format = [member](const Component& c) { return FieldTraits<M>::format(static_cast<const T&>(c).*member); };
+        if constexpr (requires(nlohmann::json& j) { FieldTraits<M>::shift(j, 0); })
+            f.shift = [](nlohmann::json& v, int k) { FieldTraits<M>::shift(v, k); };
+        f.target = [member](const Component& c) -> Object* {
+            return FieldTraits<M>::target(static_cast<const T&>(c).*member);
+        };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    template <class R>
+    TypeBuilder& op(const std::string& name, R (T::*fn)()) {
+        info_.ops.push_back({name, ArgKind::None, [fn](Component& c, const OpArg&) {
+                                 OpResult out;
+                                 if constexpr (std::is_void_v<R>) (static_cast<T&>(c).*fn)();
+                                 else detail::store_result(out, (static_cast<T&>(c).*fn)());
+                                 return out;
+                             }});
+        return *this;
+    }
+    template <class R, class A>
+    TypeBuilder& op(const std::string& name, R (T::*fn)(A)) {
+        using D = std::remove_cvref_t<A>;
+        info_.ops.push_back({name, detail::OpArgOf<D>::kind, [fn](Component& c, const OpArg& a) {
+                                 OpResult out;
+                                 if constexpr (std::is_void_v<R>) (static_cast<T&>(c).*fn)(detail::OpArgOf<D>::get(a));
+                                 else detail::store_result(out, (static_cast<T&>(c).*fn)(detail::OpArgOf<D>::get(a)));
+                                 return out;
+                             }});
+        return *this;
+    }
+    // Registration order across files is not fixed, so the base is kept by type
+    // and looked up when first needed.
+    template <class B>
+    TypeBuilder& base() {
+        info_.base_type = typeid(B);
+        return *this;
+    }
+
+private:
+    TypeInfo& info_;
+};
+
+namespace detail {
+template <class T>
+bool register_type(const char* name, void (*fill)(TypeBuilder<T>&)) {
+    TypeInfo info;
+    info.name = name;
+    info.type = typeid(T);
+    if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+        info.create = [] { return std::unique_ptr<Component>(new T()); };
+    TypeInfo& stored = TypeRegistry::get().add(std::move(info));
+    TypeBuilder<T> b(stored);
+    fill(b);
+    return true;
+}
+}  // namespace detail
+
+// Game-wide static values, readable by name (the console's `static`).
+class StaticRegistry {
+public:
+    static StaticRegistry& get();
+    void add(const std::string& name, std::function<std::string()> format);
+    template <class V>
+    bool add_value(const std::string& name, V* v) {
+        add(name, [v] { return FieldTraits<V>::format(*v); });
+        return true;
+    }
+    // nullptr when unknown.
+    const std::function<std::string()>* find(const std::string& name) const;
+
+private:
+    std::unordered_map<std::string, std::function<std::string()>> values_;
+};
+
+}  // namespace vt
+
+#define VT_CONCAT_INNER(a, b) a##b
+#define VT_CONCAT(a, b) VT_CONCAT_INNER(a, b)
+
+// Registers component type T under its own name; the braces that follow fill it.
+#define VT_COMPONENT(T)                                                                  \
+    static void VT_CONCAT(vt_fill_, T)(::vt::TypeBuilder<T>&);                           \
+    [[maybe_unused]] static const bool VT_CONCAT(vt_registered_, T) =                    \
+        ::vt::detail::register_type<T>(#T, &VT_CONCAT(vt_fill_, T));                     \
+    static void VT_CONCAT(vt_fill_, T)([[maybe_unused]] ::vt::TypeBuilder<T> & vt_type)
+
+#define VT_FIELD(member) vt_type.field(#member, &std::remove_reference_t<decltype(vt_type)>::Self::member)
+#define VT_OP(fn) vt_type.op(#fn, &std::remove_reference_t<decltype(vt_type)>::Self::fn)
+#define VT_BASE(B) vt_type.template base<B>()
+#define VT_STATIC(name, ptr) \
+    [[maybe_unused]] static const bool VT_CONCAT(vt_static_, __LINE__) = ::vt::StaticRegistry::get().add_value(name, ptr)
