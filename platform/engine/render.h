@@ -1,0 +1,48 @@
+#pragma once
+// What the renderer draws: primitive shapes with a colour, the camera, and the sky.
+// Headless runs keep these as plain data.
+#include <string>
+#include <unordered_map>
+
+#include "platform/engine/component.h"
+#include "platform/engine/math.h"
+
+namespace vt {
+
+// A visible primitive, centred on its object, sized by the object's scale.
+class MeshRenderer : public Component {
+public:
+    std::string shape = "box";  // "box", "sphere", "capsule", "plane"
+    Color color = Color::white();
+    bool visible = true;        // hidden renderers keep their component enabled
+};
+
+class Camera : public Component {
+public:
+    float field_of_view = 60;  // vertical, degrees
+    float near_clip = 0.05f;
+    float far_clip = 1000;
+    Color background{0.45f, 0.6f, 0.85f, 1};
+    // The camera the renderer uses: the last enabled one tagged "MainCamera", else any.
+    static Camera* main();
+};
+
+// Scene-wide render state: the sky material's float properties, e.g. "_Rotation" in degrees.
+class RenderSettings {
+public:
+    static RenderSettings& get();
+    float sky_float(const std::string& name, float fallback = 0) const {
+        auto it = sky_.find(name);
+        return it == sky_.end() ? fallback : it->second;
+    }
+    void set_sky_float(const std::string& name, float v) { sky_[name] = v; }
+    Color sky_top{0.35f, 0.55f, 0.9f, 1};
+    Color sky_horizon{0.8f, 0.85f, 0.95f, 1};
+    // Strength 0..1 of the full-screen distortion effect; the front end draws it.
+    float distortion = 0;
+
+private:
+    std::unordered_map<std::string, float> sky_;
+};
+
+}  // namespace vt

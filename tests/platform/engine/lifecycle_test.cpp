@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/reflect.h"
+#include "tests/support/world_fixture.h"
+
+namespace vt {
+namespace {
+
+std::vector<std::string> g_calls;
+
+class Recorder : public Component {
+public:
+    std::string label = "r";
+    void on_create() override { g_calls.push_back(label + ":create"); }
+    void on_enable() override { g_calls.push_back(label + ":enable"); }
+    void on_start() override { g_calls.push_back(label + ":start"); }
+    void on_physics_step() override { g_calls.push_back(label + ":physics"); }
+    void on_frame() override { g_calls.push_back(label + ":frame"); }
+    void on_after_frame() override { g_calls.push_back(label + ":after"); }
+    void on_gui(ImmediateGui&) override { g_calls.push_back(label + ":gui"); }
+    void on_disable() override { g_calls.push_back(label + ":disable"); }
+    void on_destroy() override { g_calls.push_back(label + ":destroy"); }
+};
+
+class Thrower : public Component {
+public:
+    int frames = 0;
+    void on_frame() override {
+        ++frames;
+        throw std::runtime_error("boom");
+    }
+};
+
+class LifecycleTest : public test::WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        g_calls.clear();
+    }
+};
+
+TEST_F(LifecycleTest, HooksRunInFrameOrderFromCreationToDestruction) {
+    Object* o = world().create_object("A");
+    o->add_component<Recorder>();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"r:create", "r:enable"}));
+    g_calls.clear();
+    world().frame();  // 1/60 s: no physics step yet (0.02 s)
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"r:start", "r:frame", "r:after", "r:gui"}));
+    g_calls.clear();
+    world().frame();  // accumulator passes 0.02 s
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"r:physics", "r:frame", "r:after", "r:gui"}));
+    g_calls.clear();
+    world().destroy(o);
+    EXPECT_TRUE(o->handle());  // still there until the end of the frame
+    world().frame();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"r:physics", "r:frame", "r:after", "r:gui", "r:disable", "r:destroy"}));
+}
+
+TEST_F(LifecycleTest, HandlesReadEmptyAfterTheEndOfTheFrame) {
+    Object* o = world().create_object("A");
+    Recorder* r = o->add_component<Recorder>();
+    Handle<Object> ho = o->handle();
+    Handle<Recorder> hr = r->handle<Recorder>();
+    world().frame();
+    world().destroy(o);
+    EXPECT_EQ(ho.get(), o);
+    world().frame();
+    EXPECT_FALSE(ho);
+    EXPECT_FALSE(hr);
+    // A new object may reuse the slot; the old handle still reads empty.
+    Object* b = world().create_object("B");
+    EXPECT_FALSE(ho);
+    EXPECT_TRUE(b->handle());
+}
+
+TEST_F(LifecycleTest, InactiveObjectsDeferCreationAndDisableComponents) {
+    Object* parent = world().create_object("P");
+    Object* child = world().create_object("C", parent);
+    parent->set_active(false);
+    child->add_component<Recorder>()->label = "c";
+    EXPECT_TRUE(g_calls.empty());
+    world().frame();
+    EXPECT_TRUE(g_calls.empty());
+    parent->set_active(true);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"c:create", "c:enable"}));
+    g_calls.clear();
+    parent->set_active(false);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"c:disable"}));
+    EXPECT_TRUE(child->active_self());
+    EXPECT_FALSE(child->active_in_hierarchy());
+}
+
+TEST_F(LifecycleTest, ComponentsCreatedDuringAFrameJoinTheNextOne) {
+    struct Spawner : Component {
+        bool done = false;
+        void on_frame() override {
+            if (done) return;
+            done = true;
+            struct Named : Recorder {
+                Named() { label = "n"; }
+            };
+            world().create_object("New")->add_component<Named>();
+        }
+    };
+    world().create_object("S")->add_component<Spawner>();
+    world().frame();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"n:create", "n:enable"}));
+    g_calls.clear();
+    world().frame();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"n:start", "n:physics", "n:frame", "n:after", "n:gui"}));
+}
+
+TEST_F(LifecycleTest, AnExceptionInOneHookIsLoggedAndTheFrameGoesOn) {
+    Object* o = world().create_object("Bad");
+    auto* t = o->add_component<Thrower>();
+    world().create_object("Good")->add_component<Recorder>();
+    world().frame();
+    world().frame();
+    EXPECT_EQ(t->frames, 2);
+    EXPECT_TRUE(logged("on_frame at Bad: boom"));
+    EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "r:frame"), 2);
+}
+
+TEST_F(LifecycleTest, FindByTagSkipsInactiveObjects) {
+    Object* a = world().create_object("A");
+    a->set_tag("Enemy");
+    Object* b = world().create_object("B");
+    b->set_tag("Enemy");
+    b->set_active(false);
+    EXPECT_EQ(world().find_with_tag("Enemy"), a);
+    EXPECT_EQ(world().find_all_with_tag("Enemy").size(), 1u);
+    EXPECT_EQ(world().find_with_tag("None"), nullptr);
+}
+
+TEST_F(LifecycleTest, PersistentObjectsSurviveSceneLoads) {
+    Object* keep = world().create_object("Keep");
+    world().keep_across_loads(keep);
+    world().create_object("Lose");
+    ASSERT_TRUE(world().load_scene_now("Tagged"));
+    EXPECT_TRUE(keep->handle());
+    EXPECT_EQ(world().find_path("Lose"), nullptr);
+    EXPECT_EQ(world().find_path("Keep"), keep);
+}
+
+TEST(Transform, WorldPoseFollowsTheParentChain) {
+    World w;
+    Object* p = w.create_object("P");
+    Object* c = w.create_object("C", p);
+    p->transform().set_position({10, 0, 0});
+    p->transform().set_euler({0, 90, 0});
+    c->transform().set_local_position({0, 0, 1});
+    Vec3 wp = c->transform().position();
+    EXPECT_NEAR(wp.x, 11, 1e-4);
+    EXPECT_NEAR(wp.z, 0, 1e-4);
+    Vec3 local = p->transform().inverse_transform_point({11, 0, 0});
+    EXPECT_NEAR(local.z, 1, 1e-4);
+    c->transform().look_at({11, 0, 5});
+    EXPECT_NEAR(c->transform().forward().z, 1, 1e-4);
+    Vec3 e = Quat::euler(10, 20, 30).euler_angles();
+    EXPECT_NEAR(e.x, 10, 1e-3);
+    EXPECT_NEAR(e.y, 20, 1e-3);
+    EXPECT_NEAR(e.z, 30, 1e-3);
+    Transform& t = c->transform();
+    t.set_rotation(Quat{});
+    t.rotate({0, 90, 0});
+    EXPECT_NEAR(t.forward().x, 1, 1e-4);
+}
+
+}  // namespace
+}  // namespace vt

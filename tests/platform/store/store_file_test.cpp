@@ -1,0 +1,181 @@
+// What the store does with a file it cannot use.
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <regex>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/engine/log.h"
+#include "platform/store/move_aside.h"
+#include "platform/store/sqlite_store.h"
+#include "tests/platform/store/sqlite_raw.h"
+#include "tests/platform/store/temp_dir.h"
+
+namespace vt {
+namespace {
+
+namespace fs = std::filesystem;
+
+void write_file(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct BadFile {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+};
+
+class UnusableFile : public ::testing::TestWithParam<BadFile> {};
+
+TEST_P(UnusableFile, IsMovedAsideLoggedAndReplacedByAFreshStore) {
+    test::TempDir dir;
+    const std::string path = dir.file("settings.db");
+    GetParam().make(path);
+    const bool was_dir = fs::is_directory(path);
+    const std::string bytes = was_dir ? "" : read_file(path);
+    Log::get().clear();
+
+    std::string moved;
+    {
+        SqliteStore store(path);
+        moved = store.moved_aside_to();
+        EXPECT_TRUE(store.durable());
+        EXPECT_TRUE(std::regex_match(moved, std::regex(std::regex_replace(path, std::regex("\\."), "\\.") +
+                                                       "\\.corrupt-20[0-9]{6}-[0-9]{6}")))
+            << moved;
+        EXPECT_TRUE(Log::get().contains(path));
+        EXPECT_TRUE(Log::get().contains(moved));
+        EXPECT_FALSE(store.has_key("TotalCoins"));
+        EXPECT_FALSE(store.has_key("Music"));
+        store.set_int("TotalCoins", 250);
+    }
+    // Kept, byte for byte.
+    if (was_dir) {
+        EXPECT_TRUE(fs::is_regular_file(moved + "/inside.txt"));
+    } else {
+        EXPECT_EQ(read_file(moved), bytes);
+    }
+    Log::get().clear();
+    SqliteStore reopened(path);
+    EXPECT_TRUE(reopened.moved_aside_to().empty());
+    EXPECT_EQ(reopened.get_int("TotalCoins"), 250);
+    EXPECT_FALSE(Log::get().contains("not a valid store"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, UnusableFile,
+    ::testing::Values(
+        BadFile{"Garbage", [](const std::string& p) { write_file(p, std::string(5000, 'x') + "garbage\n"); }},
+        BadFile{"ForeignDatabase",
+                [](const std::string& p) {
+                    test::RawDb(p).exec("CREATE TABLE kv(key TEXT, value TEXT); INSERT INTO kv VALUES('a', 'b')");
+                }},
+        BadFile{"ForeignApplication",
+                [](const std::string& p) {
+                    test::RawDb(p).exec("PRAGMA application_id=1234; CREATE TABLE t(x)");
+                }},
+        BadFile{"NewerVersion",
+                [](const std::string& p) {
+                    { SqliteStore(p).set_int("TotalCoins", 9); }
+                    test::RawDb(p).exec("PRAGMA user_version=7");
+                }},
+        BadFile{"DamagedPage",
+                [](const std::string& p) {
+                    {
+                        SqliteStore s(p);
+                        for (int i = 0; i < 400; ++i) s.set_string("k" + std::to_string(i), std::string(200, 'v'));
+                    }
+                    std::string bytes = read_file(p);
+                    ASSERT_GT(bytes.size(), 3 * 4096u);
+                    for (std::size_t i = 2 * 4096; i < 3 * 4096; ++i) bytes.at(i) = char(0xA5);
+                    write_file(p, bytes);
+                }},
+        BadFile{"Directory",
+                [](const std::string& p) {
+                    fs::create_directory(p);
+                    write_file(p + "/inside.txt", "mine");
+                }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StoreFile, AnEmptyFileIsANewStoreNotACorruptOne) {
+    test::TempDir dir;
+    const std::string path = dir.file("settings.db");
+    write_file(path, "");
+    SqliteStore store(path);
+    EXPECT_TRUE(store.durable());
+    EXPECT_TRUE(store.moved_aside_to().empty());
+    store.set_string("Privacy", "Yes");
+    EXPECT_EQ(SqliteStore(path).get_string("Privacy"), "Yes");
+}
+
+// A log beside a garbage file belongs to it; replayed into the fresh file it would
+// bring back pages of whatever wrote it.
+TEST(StoreFile, TheWriteAheadLogMovesWithItsFile) {
+    test::TempDir dir;
+    const std::string path = dir.file("settings.db");
+    write_file(path, std::string(5000, 'z'));
+    write_file(path + "-wal", "stale log");
+    SqliteStore store(path);
+    ASSERT_FALSE(store.moved_aside_to().empty());
+    EXPECT_EQ(read_file(store.moved_aside_to() + "-wal"), "stale log");
+    store.set_int("a", 1);
+    EXPECT_EQ(SqliteStore(path).get_int("a"), 1);
+}
+
+TEST(StoreFile, MovingAsideNeverReplacesAnEarlierCopy) {
+    test::TempDir dir;
+    const std::string path = dir.file("settings.db");
+    const std::time_t when = 1797973495;  // 2026-12-22 21:04:55 UTC
+    const std::string first = path + ".corrupt-20261222-210455";
+
+    write_file(path, "one");
+    EXPECT_EQ(store_detail::move_aside(path, when).moved_to, first);
+    write_file(path, "two");
+    write_file(path + "-wal", "two's log");
+    store_detail::MoveAside second = store_detail::move_aside(path, when);
+    EXPECT_EQ(second.moved_to, first + "-2");
+    EXPECT_TRUE(second.error.empty());
+    write_file(path, "three");
+    EXPECT_EQ(store_detail::move_aside(path, when).moved_to, first + "-3");
+
+    EXPECT_EQ(read_file(first), "one");
+    EXPECT_EQ(read_file(first + "-2"), "two");
+    EXPECT_EQ(read_file(first + "-2-wal"), "two's log");
+    EXPECT_EQ(read_file(first + "-3"), "three");
+    EXPECT_FALSE(fs::exists(path));
+}
+
+// Run as any user: a folder that is a regular file cannot hold a store.
+TEST(StoreFile, AnUnwritablePlaceFallsBackToMemory) {
+    test::TempDir dir;
+    write_file(dir.file("file"), "x");
+    for (const std::string& path : {dir.file("file/settings.db"), dir.file("missing/settings.db"), std::string()}) {
+        Log::get().clear();
+        SqliteStore store(path);
+        EXPECT_FALSE(store.durable()) << path;
+        EXPECT_TRUE(store.moved_aside_to().empty());
+        EXPECT_TRUE(Log::get().contains("settings of this run will not be saved")) << path;
+        if (!path.empty()) {
+            EXPECT_TRUE(Log::get().contains(path));
+        }
+        store.set_int("TotalCoins", 7);
+        {
+            StoreScope scope(store);
+            store.set_string("Lock1", "Unlock");
+        }
+        EXPECT_EQ(store.get_int("TotalCoins"), 7);
+        EXPECT_EQ(store.get_string("Lock1"), "Unlock");
+    }
+    EXPECT_EQ(read_file(dir.file("file")), "x");
+}
+
+}  // namespace
+}  // namespace vt
