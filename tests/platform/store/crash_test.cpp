@@ -112,7 +112,8 @@ TEST(StoreCrash, EveryReturnedWriteSurvivesAKill) {
         SqliteStore reopened(path);
         ASSERT_TRUE(reopened.durable());
         ASSERT_TRUE(reopened.moved_aside_to().empty());
-        stored = reopened.get_int("counter", -1);
+        // Absent only when the kill came before the first write.
+        stored = reopened.get_int("counter", base);
         const int returned = base + last.value_or(0);
         // The write in flight at the kill may have made it too.
         EXPECT_TRUE(stored == returned || stored == returned + 1)
