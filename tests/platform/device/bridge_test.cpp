@@ -54,7 +54,7 @@ TEST_F(BridgeTest, AbsentBridgeThrowsOnEveryCall) {
     device_services().set_bridge(nullptr);
     EXPECT_THROW(read_api_level(), BridgeError);
     EXPECT_THROW(AndroidJavaObject("android.content.Intent"), BridgeError);
-    EXPECT_THROW(AndroidJavaClass(kPlayerActivityClass), BridgeError);
+    EXPECT_THROW(AndroidJavaClass{kPlayerActivityClass}, BridgeError);
     // Callers may catch it as any runtime error.
     try {
         read_api_level();
