@@ -71,6 +71,16 @@ void World::log_hook_error(const Component& c, const char* hook, const char* wha
     log_error("exception in ", c.type_name(), ".", hook, " at ", c.object_ ? c.object_->path() : "?", ": ", what);
 }
 
+std::vector<Component*> World::all_components() const {
+    std::vector<Component*> v;
+    v.reserve(live_.size() + pending_live_.size());
+    for (Component* c : live_)
+        if (!c->destroy_pending_) v.push_back(c);
+    for (Component* c : pending_live_)
+        if (!c->destroy_pending_) v.push_back(c);
+    return v;
+}
+
 std::vector<Object*> World::roots() const {
     std::vector<Object*> v;
     v.reserve(roots_.size() + persistent_.size());
@@ -212,7 +222,7 @@ void World::end_of_frame() {
 }
 
 void World::switch_scene(const std::string& name, const SceneDesc& desc) {
-    for (WorldSystem* s : systems_) s->scene_unloading();
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->scene_unloading();
     for (auto& r : roots_) teardown(r.get());
     std::erase_if(live_, [](Component* c) { return c->destroy_pending_; });
     std::erase_if(pending_live_, [](Component* c) { return c->destroy_pending_; });
@@ -220,6 +230,7 @@ void World::switch_scene(const std::string& name, const SceneDesc& desc) {
     roots_.clear();
     old.clear();
     active_scene_ = name;
+    ++scene_loads_;
     build(desc, nullptr, false, nullptr, nullptr);
 }
 
@@ -362,7 +373,8 @@ void World::frame() {
             async_.reset();  // the error is logged; the caller's bar stays where it was
         }
     }
-    for (WorldSystem* s : systems_) s->frame_begin(real);
+    // A system may make a service (and so add a system) while it runs: walk by index.
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->frame_begin(real);
 
     // 2. Before-first-frame calls of components enabled since the last frame.
     live_.insert(live_.end(), pending_live_.begin(), pending_live_.end());
@@ -384,7 +396,7 @@ void World::frame() {
         physics_acc_ -= time_.fixed_dt;
         ++steps;
         each_live([this](Component* c) { safe_call(*c, "on_physics_step", [c] { c->on_physics_step(); }); });
-        for (WorldSystem* s : systems_) s->physics_step(time_.fixed_dt);
+        for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->physics_step(time_.fixed_dt);
     }
     if (steps == kMaxPhysicsStepsPerFrame) physics_acc_ = 0;
 

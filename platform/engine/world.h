@@ -102,6 +102,10 @@ public:
     std::vector<Object*> roots() const;
     // Live components in scene order (the per-frame list), for tools.
     const std::vector<Component*>& components() const { return live_; }
+    // Live components, then those attached since the last frame began, in order.
+    std::vector<Component*> all_components() const;
+    // Scene switches so far; tools compare it to tell a reload from no load.
+    long scene_loads() const { return scene_loads_; }
 
     // --- scenes and content
     const std::string& content_dir() const { return content_dir_; }
@@ -121,6 +125,17 @@ public:
     }
     void add_system(WorldSystem* s) { systems_.push_back(s); }
     void remove_system(WorldSystem* s);
+    // The service of type T (a default-constructible WorldSystem), made on first use;
+    // this world owns it, runs it in its frames and destroys it last, so per-run
+    // state (UI selection, audio voices) cannot leak into the next world.
+    template <class T>
+    T& service() {
+        for (auto& s : services_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return *t;
+        services_.push_back(std::make_unique<T>());
+        add_system(services_.back().get());
+        return static_cast<T&>(*services_.back());
+    }
     Input& input() { return input_; }
     ImmediateGui& gui() { return *gui_; }
     void set_gui(ImmediateGui* g) { gui_ = g ? g : &null_gui_; }
@@ -174,11 +189,13 @@ private:
     std::shared_ptr<AsyncLoad> async_;
     std::unique_ptr<TemplateCache> templates_;
     std::vector<WorldSystem*> systems_;
+    std::vector<std::unique_ptr<WorldSystem>> services_;
     Scheduler scheduler_;
     Input input_;
     NullGui null_gui_;
     ImmediateGui* gui_ = &null_gui_;
     bool in_frame_ = false;
+    long scene_loads_ = 0;
     World* previous_ = nullptr;
 };
 

@@ -1,0 +1,66 @@
+#pragma once
+// The headless runner's console: one command a line, one output line per query,
+// "error: ..." for a command that cannot be carried out. Standard output is flushed
+// after every command so that another program can drive it line by line.
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/host.h"
+#include "platform/engine/reflect.h"
+
+namespace vt::app {
+
+struct Arg {
+    std::string text;
+    bool quoted = false;
+};
+
+class Console {
+public:
+    using Handler = std::function<void(Console&, const std::vector<Arg>&)>;
+
+    Console(Host& host, std::ostream& out);
+    void add(const std::string& name, Handler h) { commands_[name] = std::move(h); }
+    // Runs every line of `in`; returns the exit status (1 when any command failed).
+    int run(std::istream& in);
+    // Runs one line; false when it failed.
+    bool execute(const std::string& line);
+    bool quit() const { return quit_; }
+    void request_quit() { quit_ = true; }
+
+    void print(const std::string& line);
+    void fail(const std::string& message);
+    Host& host() { return host_; }
+    World& world() { return host_.world(); }
+
+    // Helpers shared by command files.
+    static std::vector<Arg> split(const std::string& line, std::string& error);
+    // ARG of `call`: integer, float (with a point), true/false or "string".
+    static bool parse_value(const Arg& a, OpArg& out);
+    static std::string format_result(const OpResult& r);
+    // The first live component of CLASS in scene order (enabled ones only when asked).
+    Component* find_component(const std::string& type, bool enabled_only);
+    // Resolves "CLASS.FIELD" (a reference field) or an object path to an object.
+    // Sets `error` and returns nullptr when neither names one.
+    Object* resolve_target(const std::string& spec, std::string& error);
+    bool expect_args(const std::vector<Arg>& a, std::size_t min, std::size_t max, const char* usage);
+
+private:
+    Host& host_;
+    std::ostream& out_;
+    std::map<std::string, Handler> commands_;
+    bool failed_ = false;
+    bool quit_ = false;
+};
+
+void add_kernel_commands(Console& c);
+// Commands of the services (store, statistics, device, audio, UI, kit, ads), in their own files.
+void add_service_commands(Console& c);
+
+// The headless run: options applied, commands from `in` (or --script / --autoplay).
+int run_headless(const Options& options, std::istream& in, std::ostream& out);
+
+}  // namespace vt::app

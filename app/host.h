@@ -1,0 +1,43 @@
+#pragma once
+// Owns one run of the game: the world, its clock and the services behind the game
+// (store, statistics, device, ads). The window and the headless console both drive it.
+#include <memory>
+#include <string>
+
+#include "app/options.h"
+#include "platform/engine/world.h"
+
+namespace vt::app {
+
+// The scene the application opens first, and the menu scene boot waits for.
+constexpr const char* kFirstScene = "Start";
+constexpr const char* kMenuScene = "MainMenu";
+
+class Host {
+public:
+    // `manual_clock`: headless runs step time by the frame time of --fps.
+    Host(const Options& options, bool manual_clock);
+    ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    World& world() { return *world_; }
+    const Options& options() const { return options_; }
+    double frame_seconds() const { return 1.0 / options_.fps; }
+    // Opens the first scene and runs frames until the menu scene is loaded, or
+    // `timeout` seconds of real time pass. False with `error` set.
+    bool boot(std::string& error, double timeout = 30);
+    // Runs frames until the active scene is `name` (error after `timeout` seconds).
+    bool run_until_scene(const std::string& name, double timeout, std::string& error);
+    bool quit_requested() const;
+
+private:
+    void install_services();
+    void remove_services();
+    Options options_;
+    std::unique_ptr<World> world_;
+};
+
+std::string default_content_dir();
+
+}  // namespace vt::app
