@@ -60,6 +60,10 @@ void add_kernel_commands(Console& c);
 // Commands of the services (store, statistics, device, audio, UI, kit, ads), in their own files.
 void add_service_commands(Console& c);
 
+// Command sets of other areas (kit, UI, audio) register here from static initialisers:
+//   static const bool added = (vt::app::extra_command_sets().push_back(&add_mine), true);
+std::vector<std::function<void(Console&)>>& extra_command_sets();
+
 // The headless run: options applied, commands from `in` (or --script / --autoplay).
 int run_headless(const Options& options, std::istream& in, std::ostream& out);
 

@@ -1,8 +1,107 @@
-// Console commands of the services the game runs on.
+// Console commands of the services the game runs on: store, statistics, device,
+// audio and the simulated ad networks.
+#include <cmath>
+
 #include "app/console.h"
+#include "platform/adsdk/ad_networks.h"
+#include "platform/adsdk/simulated_first_sdk.h"
+#include "platform/adsdk/simulated_second_sdk.h"
+#include "platform/device/device_services.h"
+#include "platform/stats/stats.h"
+#include "platform/store/store.h"
 
 namespace vt::app {
 
-void add_service_commands(Console&) {}
+namespace {
+
+std::string join(const std::vector<std::string>& v) {
+    if (v.empty()) return "(none)";
+    std::string s;
+    for (std::size_t i = 0; i < v.size(); ++i) s += (i ? "," : "") + v[i];
+    return s;
+}
+
+bool is_type(const std::string& t) { return t == "int" || t == "float" || t == "string"; }
+
+}  // namespace
+
+std::vector<std::function<void(Console&)>>& extra_command_sets() {
+    static std::vector<std::function<void(Console&)>> sets;
+    return sets;
+}
+
+void add_service_commands(Console& con) {
+    con.add("get", [](Console& c, const std::vector<Arg>& a) {
+        if (!c.expect_args(a, 2, 2, "get int|float|string KEY")) return;
+        if (!is_type(a[0].text)) return c.fail("get takes int, float or string");
+        Store& s = game_store();
+        const std::string& key = a[1].text;
+        // "absent" also for a key stored with another type: the read would give its default.
+        if (!s.has_key(key) || s.type_of(key) != a[0].text) return c.print("absent");
+        if (a[0].text == "int") c.print(std::to_string(s.get_int(key)));
+        else if (a[0].text == "float") c.print(format_float(s.get_float(key, 0)));
+        else c.print(s.get_string(key));
+    });
+    con.add("set", [](Console& c, const std::vector<Arg>& a) {
+        if (!c.expect_args(a, 3, 3, "set int|float|string KEY VALUE")) return;
+        Store& s = game_store();
+        const std::string& key = a[1].text;
+        const std::string& v = a[2].text;
+        char* end = nullptr;
+        if (a[0].text == "int") {
+            long n = std::strtol(v.c_str(), &end, 10);
+            if (v.empty() || *end || n < INT32_MIN || n > INT32_MAX) return c.fail("not an int: " + v);
+            s.set_int(key, static_cast<int>(n));
+        } else if (a[0].text == "float") {
+            float f = std::strtof(v.c_str(), &end);
+            if (v.empty() || *end || !std::isfinite(f)) return c.fail("not a float: " + v);
+            s.set_float(key, f);
+        } else if (a[0].text == "string") {
+            s.set_string(key, v);
+        } else {
+            c.fail("set takes int, float or string");
+        }
+    });
+    con.add("has", [](Console& c, const std::vector<Arg>& a) {
+        if (c.expect_args(a, 1, 1, "has KEY")) c.print(game_store().has_key(a[0].text) ? "true" : "false");
+    });
+    con.add("events", [](Console& c, const std::vector<Arg>& a) {
+        if (c.expect_args(a, 0, 0, "events")) c.print(join(game_stats().take_recent()));
+    });
+    con.add("quality", [](Console& c, const std::vector<Arg>& a) {
+        if (c.expect_args(a, 0, 0, "quality")) c.print(std::to_string(screen().quality_level()));
+    });
+    con.add("resolution", [](Console& c, const std::vector<Arg>& a) {
+        if (!c.expect_args(a, 0, 0, "resolution")) return;
+        auto r = screen().resolution();
+        c.print(std::to_string(r.width) + " x " + std::to_string(r.height));
+    });
+    con.add("ads shown", [](Console& c, const std::vector<Arg>& a) {
+        if (c.expect_args(a, 0, 0, "ads shown")) c.print(join(ad_networks().take_shown()));
+    });
+    con.add("ads fill", [](Console& c, const std::vector<Arg>& a) {
+        if (!c.expect_args(a, 2, 2, "ads fill first|second on|off")) return;
+        if (a[1].text != "on" && a[1].text != "off") return c.fail("ads fill takes on or off");
+        bool on = a[1].text == "on";
+        if (a[0].text == "first") {
+            if (auto* s = ad_networks().simulated_first()) s->set_fill(on);
+            else c.fail("the first network is not simulated");
+        } else if (a[0].text == "second") {
+            if (auto* s = ad_networks().simulated_second()) s->set_fill(on);
+            else c.fail("the second network is not simulated");
+        } else {
+            c.fail("ads fill takes first or second");
+        }
+    });
+    con.add("ads online", [](Console& c, const std::vector<Arg>& a) {
+        if (!c.expect_args(a, 0, 0, "ads online")) return;
+        if (auto* d = device_services().desktop_device()) d->set_internet_reachability(Reachability::ViaLocalAreaNetwork);
+    });
+    con.add("ads offline", [](Console& c, const std::vector<Arg>& a) {
+        if (!c.expect_args(a, 0, 0, "ads offline")) return;
+        if (auto* d = device_services().desktop_device()) d->set_internet_reachability(Reachability::NotReachable);
+    });
+    for (auto& add : extra_command_sets()) add(con);
+}
 
 }  // namespace vt::app

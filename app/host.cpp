@@ -3,8 +3,17 @@
 #include <chrono>
 #include <cstdlib>
 
+#include <filesystem>
+
+#include "platform/adsdk/ad_networks.h"
+#include "platform/device/device_services.h"
+#include "platform/device/simulated_bridge.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
+#include "platform/stats/recording_stats.h"
+#include "platform/stats/sqlite_stats_queue.h"
+#include "platform/store/memory_store.h"
+#include "platform/store/store.h"
 
 namespace vt::app {
 
@@ -31,10 +40,50 @@ Host::~Host() {
     remove_services();
 }
 
-void Host::install_services() {}
-void Host::remove_services() {}
+namespace {
+// Ad reports and other service callbacks reach the game between frames, on the main thread.
+class ServicePump : public WorldSystem {
+public:
+    void frame_begin(double real_dt) override { ad_networks().update(real_dt); }
+};
+ServicePump g_pump;
+}  // namespace
 
-bool Host::quit_requested() const { return false; }
+void Host::install_services() {
+    // Stored settings: the per-user file, a chosen file, or one that lasts this run.
+    std::string store_path = options_.store.empty() ? default_store_path() : options_.store;
+    if (store_path == ":memory:") {
+        set_game_store(std::make_unique<MemoryStore>());
+        set_game_stats(std::make_unique<RecordingStats>());
+    } else {
+        set_game_store(open_store(store_path));
+        // The statistics queue lives beside the store, in a file of its own.
+        std::filesystem::path p(store_path);
+        set_game_stats(std::make_unique<SqliteStatsQueue>((p.parent_path() / (p.stem().string() + "-events.db")).string()));
+    }
+
+    DeviceServices& dev = device_services();
+    dev.reset();
+    if (auto* d = dev.desktop_device()) {
+        d->set_model(options_.model);
+        if (options_.memory_mb) d->set_system_memory_mb(*options_.memory_mb);
+        d->set_internet_reachability(options_.offline ? Reachability::NotReachable : Reachability::ViaLocalAreaNetwork);
+    }
+    if (options_.no_bridge) dev.set_bridge(nullptr);
+    else if (auto* b = dev.simulated_bridge()) b->set_api_level(options_.api_level);
+
+    ad_networks().reset();
+    world_->add_system(&g_pump);
+}
+
+void Host::remove_services() {
+    ad_networks().reset();
+    device_services().reset();
+    set_game_stats(std::make_unique<RecordingStats>());
+    set_game_store(std::make_unique<MemoryStore>());
+}
+
+bool Host::quit_requested() const { return device_services().quit_requested(); }
 
 bool Host::run_until_scene(const std::string& name, double timeout, std::string& error) {
     double start = world_->time().real_time;

@@ -22,6 +22,12 @@ public:
     float get_float(const std::string& key, float def) const;
     std::string get_string(const std::string& key, const std::string& def = "") const;
     bool has_key(const std::string& key) const { return find(key) != nullptr; }
+    // "int", "float" or "string" for a stored key, empty when absent (tools print it).
+    std::string type_of(const std::string& key) const {
+        const StoredValue* v = find(key);
+        if (!v) return {};
+        return v->index() == 0 ? "int" : v->index() == 1 ? "float" : "string";
+    }
 
     // A write is visible to every later read at once. A durable store has also saved it
     // when the call returns, unless a StoreScope is open (then at the scope's end).
