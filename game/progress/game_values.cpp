@@ -1,0 +1,21 @@
+#include "game/progress/game_values.h"
+
+#include "game/menus/main_menu_controller.h"
+#include "platform/engine/reflect.h"
+
+// Defined here rather than with the menu so that every game-wide value sits in one
+// place and the console can read them by name.
+int MainMenuController::ModeNo = 0;
+
+int Constants::selectedLevel = 0;
+int Constants::selectedMode = 0;
+int Constants::selectedChapter = 0;
+int Constants::startingLevel = 0;
+
+VT_COMPONENT(Constants) {}
+
+VT_STATIC("ModeNo", &MainMenuController::ModeNo);
+VT_STATIC("selectedLevel", &Constants::selectedLevel);
+VT_STATIC("selectedMode", &Constants::selectedMode);
+VT_STATIC("selectedChapter", &Constants::selectedChapter);
+VT_STATIC("startingLevel", &Constants::startingLevel);
