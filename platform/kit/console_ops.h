@@ -1,0 +1,16 @@
+#pragma once
+// What the headless console's `enemies`, `kill N` and `hurt-player AMOUNT` do.
+namespace vt {
+
+class World;
+
+// Live, enabled damage receivers with hit points above 0.
+int living_enemy_count(World& w);
+// A lethal hit dealt by the player (damage = hit points + 1, is_player true, attacker
+// the player's object) on each of the first n living enemies, oldest first. Returns
+// how many were hit; n <= 0 hits none.
+int kill_enemies(World& w, int n);
+// Damage to the kit player; false when there is no player.
+bool hurt_player(World& w, float amount);
+
+}  // namespace vt

@@ -1,0 +1,94 @@
+#pragma once
+// An enemy's brain. Idle until it sees the player (within sight range and field of
+// view, with a clear line of sight) or is alerted (damaged, with a target set by the
+// game); then it walks toward its target with its navigation agent and, within attack
+// range and in sight, stops, turns to it and shoots through its attack component.
+//
+// The thinking runs as a step routine (one pass every think_interval scaled seconds),
+// so "stop all step routines on the AI" stops the thinking while the component stays
+// enabled; disabling the AI or its object stops it too. A dead enemy (its damage
+// receiver at 0 hit points or below) thinks no more.
+#include <vector>
+
+#include "platform/engine/component.h"
+#include "platform/engine/handle.h"
+#include "platform/engine/math.h"
+
+namespace vt {
+
+class AudioSource;
+class Animator;
+class Collider;
+class DamageReceiver;
+class EnemyAttack;
+class EnemyRegistry;
+class EnemySpawner;
+class NavAgent;
+class PlayerWeapons;
+class Walker;
+
+class EnemyAI : public Component {
+public:
+    enum class State { Idle, Chase, Attack };
+
+    // --- flags the game reads and writes
+    bool damaged = false;            // alerted by a hit: hunts its target even unseen
+    bool hunting_player = false;     // has seen the player and chases it
+    bool ignore_friendly_fire = false;  // the player's hits do not alert it
+    bool attacked_by_player = false;
+    bool player_is_behind = false;   // computed every frame (backstab)
+
+    Handle<Object> target;           // what it hunts; empty while idle
+    Handle<EnemyAI> target_ai;       // the target's AI when the target is another enemy
+    float target_eye_height = 0.5f;  // height above the target's origin it aims at
+    float eye_height = 1.6f;         // its own eyes above its origin (the feet)
+    int faction = 1;                 // AIs of another faction are enemies of each other
+    float last_attack_time = -1;     // scaled seconds since start of the last hit it took
+
+    Handle<AudioSource> voice;
+    Handle<Animator> animator;
+    Handle<EnemyAttack> attack;
+    Handle<NavAgent> nav_agent;
+    std::vector<Handle<Collider>> limb_colliders;  // filled from the descendants when empty
+    Handle<EnemyRegistry> registry;  // the scene's registry when empty
+    Handle<EnemySpawner> spawner;    // set by the spawner that made it
+    bool was_spawned = false;
+
+    // --- senses and pace
+    float sight_range = 40;          // world units
+    float field_of_view = 140;       // degrees, whole angle
+    float hearing_range = 4;         // seen whatever the view direction within this
+    float attack_range = 15;
+    float think_interval = 0.2f;     // scaled seconds between passes
+    float turn_speed = 360;          // degrees per second while aiming
+    float behind_distance = 3;       // player_is_behind: nearer than this ...
+    float behind_angle = 110;        // ... and at least this far off its forward (degrees)
+    int sight_mask = -1;             // layers that block its line of sight
+
+    // --- the player, for the game's alert and backstab rules (nullptr when none)
+    Object* player_object() const;
+    Walker* player_walker() const;
+    PlayerWeapons* player_weapons() const;
+
+    State state() const { return state_; }
+    DamageReceiver* receiver() const;
+    bool alive() const;
+    // Whether `o` is in view and not hidden behind the level, from its eyes.
+    bool can_see(Object& o, float target_height) const;
+    // One pass of thinking now (tests and the routine).
+    void think();
+
+    void on_create() override;
+    void on_enable() override;
+    void on_frame() override;
+    void on_disable() override;
+    void on_destroy() override;
+
+private:
+    Routine think_loop();
+    void go_idle();
+    bool line_of_sight(const Vec3& from, const Vec3& to, const Object& goal) const;
+    State state_ = State::Idle;
+};
+
+}  // namespace vt

@@ -1,0 +1,33 @@
+#pragma once
+// The level's list of enemy AIs. AIs register when they are created (with the registry
+// of their scene) and leave when destroyed; the game unregisters them at death.
+#include <vector>
+
+#include "platform/engine/component.h"
+#include "platform/engine/handle.h"
+
+namespace vt {
+
+class EnemyAI;
+
+class EnemyRegistry : public Component {
+public:
+    // The registry of the current world: the last one created that is still live,
+    // else nullptr.
+    static EnemyRegistry* instance();
+
+    void register_ai(EnemyAI& ai);
+    void unregister(EnemyAI& ai);
+    bool contains(const EnemyAI& ai) const;
+    // Registered AIs in registration order; gone ones are dropped as a side effect.
+    const std::vector<Handle<EnemyAI>>& list();
+    int count() { return static_cast<int>(list().size()); }
+
+    void on_create() override;
+    void on_destroy() override;
+
+private:
+    std::vector<Handle<EnemyAI>> ais_;
+};
+
+}  // namespace vt

@@ -1,0 +1,44 @@
+#pragma once
+// The player's legs: a capsule that walks with the "Horizontal" / "Vertical" axes
+// relative to the look direction, falls under gravity and slides along the level's
+// floors and walls through the physics capsule sweep. The object's origin is the
+// capsule's centre.
+#include "platform/engine/component.h"
+#include "platform/engine/handle.h"
+#include "platform/engine/math.h"
+
+namespace vt {
+
+class CapsuleCollider;
+
+class Walker : public Component {
+public:
+    float height = 1.8f;        // capsule height, end to end (world units)
+    float radius = 0.4f;
+    float speed = 5;            // world units per scaled second
+    float gravity = 20;         // downward acceleration, units per second squared
+    int collision_mask = -1;    // layers the capsule collides with
+    // The player's capsule; the one on this object when empty (made when missing).
+    Handle<CapsuleCollider> capsule;
+
+    bool grounded() const { return grounded_; }
+    Vec3 velocity() const { return velocity_; }
+    // The capsule's height (the collider's when there is one).
+    float capsule_height() const;
+    CapsuleCollider* capsule_collider() const;
+    // Ground-plane forward and right of the look (mouse look's horizontal angle, else
+    // this object's rotation).
+    Vec3 look_forward() const;
+
+    // Moves the capsule by `delta` now, sliding along what it hits.
+    void move(const Vec3& delta);
+
+    void on_create() override;
+    void on_frame() override;
+
+private:
+    Vec3 velocity_{};
+    bool grounded_ = false;
+};
+
+}  // namespace vt
