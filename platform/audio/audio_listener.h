@@ -1,0 +1,17 @@
+#pragma once
+// The ears of the scene (usually on the camera) and the global listener volume,
+// which scales everything that plays: what the console's `volume` prints.
+#include "platform/engine/component.h"
+
+namespace vt {
+
+class AudioListener : public Component {
+public:
+    // 0..1; values outside are clamped.
+    static float volume();
+    static void set_volume(float v);
+    // The first active and enabled listener of the current world, or nullptr.
+    static AudioListener* main();
+};
+
+}  // namespace vt

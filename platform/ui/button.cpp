@@ -1,0 +1,14 @@
+#include "platform/ui/button.h"
+
+#include "platform/engine/reflect.h"
+
+namespace vt {
+
+VT_COMPONENT(Button) {
+    VT_BASE(Selectable);
+    VT_FIELD(onClick);
+}
+
+void Button::on_press(std::optional<Vec2>, const GuiRect&) { onClick.invoke(); }
+
+}  // namespace vt

@@ -1,0 +1,85 @@
+#pragma once
+// The UI's event system, one per world (made on first use, owned by the world):
+// turns pointer presses into presses on controls, keeps the selected control, and
+// lists what the front end draws.
+//
+// A pointer press (the frame the pointer goes down) is hit-tested against the raycast
+// targets on screen canvases: enabled controls and images with raycast_target, on
+// objects active in the hierarchy. The topmost target wins: higher canvas sort order
+// first, then the one drawn later (later siblings and children are drawn over earlier
+// ones and their parents). The press goes to the nearest enabled control at or above
+// that target. A control that refuses presses does nothing and leaves the selection as
+// it was; a press on no control (empty space or a plain image) clears the selection.
+// An accepted press selects the control, then acts at once: a button clicks, a toggle
+// flips, a slider takes the pointer's x and follows it while the pointer is held.
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/gui.h"
+#include "platform/engine/handle.h"
+#include "platform/engine/world.h"
+
+namespace vt {
+
+class Selectable;
+
+// One thing to draw, in drawing order (later items over earlier ones).
+struct UiDrawItem {
+    enum class Kind { Image, Text, Button, Slider, Toggle };
+    Kind kind;
+    GuiRect rect;          // pixels from the top-left of the screen
+    int sort_order = 0;    // of the item's canvas
+    Component* component;  // the Image, Text, Button, Slider or Toggle; valid until the end of the frame
+};
+
+class EventSystem : public WorldSystem {
+public:
+    // The event system of World::current() / of `w`.
+    static EventSystem& current();
+    static EventSystem& of(World& w);
+
+    void frame_begin(double real_dt) override;
+    void scene_unloading() override;
+
+    // The currently selected control's object; empty when none (or it was destroyed).
+    Handle<Object> selected() const { return selected_; }
+    // nullptr clears the selection.
+    void set_selected(Object* o) { selected_ = o ? o->handle() : Handle<Object>(); }
+
+    // A press on `o` as a pointer would make it, without hit-testing: `o` becomes the
+    // selected control and its control acts. Returns "" when done, else why not
+    // ("Canvas/Play is not active", "... refuses presses", "... has no control").
+    std::string press(Object& o);
+
+    // The topmost raycast target under `at` (pixels), or nullptr.
+    Object* hit_test(Vec2 at) const;
+    // The control a press at `at` would reach (it may refuse presses), or nullptr.
+    Selectable* control_at(Vec2 at) const;
+    // Whether the pointer is over a raycast target now, so that game input can ignore it.
+    bool pointer_over_ui() const;
+
+    // Everything visible on screen canvases, in drawing order. Images that show
+    // nothing (a missing picture) are left out.
+    std::vector<UiDrawItem> draw_list() const;
+
+    // Screen size the UI lays out on: the world's immediate-mode pass size.
+    float screen_width() const;
+    float screen_height() const;
+
+    // Whether the picture exists (content/sprites/NAME.png; "" always does). The first
+    // miss of a name logs one error naming `who` and the file looked for.
+    bool sprite_exists(const std::string& name, const std::string& who);
+
+private:
+    World& world() const;
+    void act(Selectable& s, std::optional<Vec2> at, const GuiRect& rect);
+
+    World* world_ = nullptr;
+    Handle<Object> selected_;
+    Handle<Component> dragging_;
+    std::unordered_map<std::string, bool> sprites_;
+};
+
+}  // namespace vt

@@ -1,0 +1,65 @@
+#include "platform/ui/rect_transform.h"
+
+#include "platform/engine/object.h"
+#include "platform/engine/reflect.h"
+#include "platform/engine/world.h"
+#include "platform/ui/canvas.h"
+
+namespace vt {
+
+VT_COMPONENT(RectTransform) {
+    VT_FIELD(anchored_x);
+    VT_FIELD(anchored_y);
+    VT_FIELD(width);
+    VT_FIELD(height);
+    VT_FIELD(anchor_x);
+    VT_FIELD(anchor_y);
+    VT_FIELD(pivot_x);
+    VT_FIELD(pivot_y);
+}
+
+namespace {
+// The outermost canvas at or above `o`: it decides the scale of the whole tree.
+const Canvas* root_canvas(const Object& o) {
+    const Canvas* found = nullptr;
+    for (const Object* p = &o; p; p = p->parent())
+        if (const Canvas* c = p->get_component<Canvas>()) found = c;
+    return found;
+}
+}  // namespace
+
+GuiRect place_rect(const RectTransform& rt, const GuiRect& parent, float scale) {
+    float w = rt.width * scale;
+    float h = rt.height * scale;
+    // Anchors and pivots count from the bottom; screen rects from the top.
+    float px = parent.x + rt.anchor_x * parent.w + rt.anchored_x * scale;
+    float py = parent.y + (1 - rt.anchor_y) * parent.h - rt.anchored_y * scale;
+    return {px - rt.pivot_x * w, py - (1 - rt.pivot_y) * h, w, h};
+}
+
+float ui_scale(const Object& o, float screen_width, float screen_height) {
+    const Canvas* c = root_canvas(o);
+    return c ? c->scale_factor(screen_width, screen_height) : 1.0f;
+}
+
+GuiRect ui_rect(const Object& o, float screen_width, float screen_height) {
+    const GuiRect screen{0, 0, screen_width, screen_height};
+    if (o.get_component<Canvas>() && root_canvas(o) == o.get_component<Canvas>()) return screen;
+    GuiRect parent = o.parent() ? ui_rect(*o.parent(), screen_width, screen_height) : screen;
+    const RectTransform* rt = o.get_component<RectTransform>();
+    if (!rt) return parent;
+    return place_rect(*rt, parent, ui_scale(o, screen_width, screen_height));
+}
+
+bool rect_contains(const GuiRect& r, Vec2 p) { return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h; }
+
+GuiRect RectTransform::screen_rect(float screen_width, float screen_height) const {
+    return ui_rect(object(), screen_width, screen_height);
+}
+
+GuiRect RectTransform::screen_rect() const {
+    ImmediateGui& g = world().gui();
+    return screen_rect(g.screen_width(), g.screen_height());
+}
+
+}  // namespace vt
