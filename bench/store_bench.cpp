@@ -29,14 +29,15 @@ private:
     std::filesystem::path dir_;
 };
 
-// Reports p50 and p99 of the samples, in microseconds, next to benchmark's own figures.
-void report_percentiles(benchmark::State& state, std::vector<double>& samples_us) {
-    if (samples_us.empty()) return;
-    std::sort(samples_us.begin(), samples_us.end());
-    auto at = [&](double q) { return samples_us.at(std::size_t(q * double(samples_us.size() - 1))); };
-    state.counters["p50_us"] = at(0.50);
-    state.counters["p99_us"] = at(0.99);
-    state.counters["max_us"] = samples_us.back();
+// Reports p50, p99 and the worst of the samples (in the unit named), next to
+// benchmark's own mean. Each sample includes one pair of clock reads (some 20 ns).
+void report_percentiles(benchmark::State& state, std::vector<double>& samples, const std::string& unit) {
+    if (samples.empty()) return;
+    std::sort(samples.begin(), samples.end());
+    auto at = [&](double q) { return samples.at(std::size_t(q * double(samples.size() - 1))); };
+    state.counters["p50_" + unit] = at(0.50);
+    state.counters["p99_" + unit] = at(0.99);
+    state.counters["max_" + unit] = samples.back();
 }
 
 void BM_StoreDurableWrite(benchmark::State& state) {
@@ -59,7 +60,7 @@ void BM_StoreDurableWrite(benchmark::State& state) {
         state.SetIterationTime(s);
         samples.push_back(s * 1e6);
     }
-    report_percentiles(state, samples);
+    report_percentiles(state, samples, "us");
 }
 BENCHMARK(BM_StoreDurableWrite)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
@@ -76,9 +77,9 @@ void BM_StoreRead(benchmark::State& state) {
         auto t1 = std::chrono::steady_clock::now();
         double s = std::chrono::duration<double>(t1 - t0).count();
         state.SetIterationTime(s);
-        if (samples.size() < samples.capacity()) samples.push_back(s * 1e6);
+        if (samples.size() < samples.capacity()) samples.push_back(s * 1e9);
     }
-    report_percentiles(state, samples);
+    report_percentiles(state, samples, "ns");
 }
 BENCHMARK(BM_StoreRead)->UseManualTime()->Unit(benchmark::kNanosecond);
 

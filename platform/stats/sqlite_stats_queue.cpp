@@ -80,14 +80,16 @@ struct SqliteStatsQueue::Impl {
 
 SqliteStatsQueue::SqliteStatsQueue(const std::string& path, Clock clock) : impl_(std::make_unique<Impl>()) {
     Impl& m = *impl_;
-    m.path = path;
+    // Absolute, so that SQLite never reads the name as ":memory:" or a "file:" URI.
+    std::error_code ec;
+    m.path = path.empty() ? path : std::filesystem::absolute(path, ec).lexically_normal().string();
     m.clock = clock ? std::move(clock) : Clock(&system_unix_ms);
     bool not_a_queue = false;
     std::string why = m.open_file(&not_a_queue);
     if (!why.empty() && not_a_queue) {
         m.close();
         std::string error;
-        m.moved_to = stats_detail::move_aside(path, std::time(nullptr), &error);
+        m.moved_to = stats_detail::move_aside(m.path, std::time(nullptr), &error);
         if (m.moved_to.empty()) {
             log_error("stats: ", path, " is not a valid event queue (", why, ") and could not be moved aside: ", error,
                       "; events of this run are kept in memory");

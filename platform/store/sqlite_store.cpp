@@ -25,6 +25,10 @@
 // checksums make recovery drop an incomplete tail. Automatic checkpoints are replaced by
 // a write-ahead-log hook that hands them to a background thread (checkpointer.h); the
 // last checkpoint runs when the store closes.
+// The log starts over only when a write finds it fully copied back. Writes spaced like a
+// player's (a few a minute) always do; a burst of back-to-back writes outruns the
+// background copy, so past a hard limit the main thread checkpoints once itself. That
+// costs one sync, and only a benchmark-like loop ever gets there.
 
 namespace vt {
 
@@ -37,6 +41,10 @@ constexpr int kApplicationId = 0x56544F52;
 constexpr int kSchemaVersion = 1;
 // About 1 MB of log with 4 KB pages: a short replay at the next open after a crash.
 constexpr int kCheckpointPages = 256;
+// About 32 MB: the safety valve for bursts, see above.
+constexpr int kMainThreadCheckpointPages = 8192;
+// What an emptied log is cut back to, in bytes.
+constexpr const char* kLogSizeLimit = "PRAGMA journal_size_limit=4194304";
 
 enum ValueType : int { kInt = 1, kFloat = 2, kString = 3 };
 
@@ -119,17 +127,22 @@ struct SqliteStore::Impl {
     void save(const std::string& key, const StoredValue& value);
     std::string errmsg() const { return db ? sqlite3_errmsg(db) : "out of memory"; }
 
-    static int on_wal_commit(void* self, sqlite3*, const char*, int pages) {
+    static int on_wal_commit(void* self, sqlite3* db, const char*, int pages) {
         auto* impl = static_cast<Impl*>(self);
-        if (pages >= kCheckpointPages && impl->checkpointer) impl->checkpointer->request();
+        if (pages >= kMainThreadCheckpointPages || (pages >= kCheckpointPages && !impl->checkpointer))
+            sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        else if (pages >= kCheckpointPages)
+            impl->checkpointer->request();
         return SQLITE_OK;
     }
 };
 
 SqliteStore::SqliteStore(const std::string& path) : impl_(std::make_unique<Impl>()) {
     Impl& m = *impl_;
-    m.path = path;
-    if (path.empty()) {
+    // Absolute, so that SQLite never reads the name as ":memory:" or a "file:" URI.
+    std::error_code ec;
+    m.path = path.empty() ? path : fs::absolute(path, ec).lexically_normal().string();
+    if (m.path.empty()) {
         log_error("store: no store file is known; settings of this run will not be saved");
         return;
     }
@@ -137,7 +150,7 @@ SqliteStore::SqliteStore(const std::string& path) : impl_(std::make_unique<Impl>
     if (a.outcome == Outcome::NotAStore) {
         m.close();
         m.values.clear();
-        store_detail::MoveAside moved = store_detail::move_aside(path, std::time(nullptr));
+        store_detail::MoveAside moved = store_detail::move_aside(m.path, std::time(nullptr));
         m.moved_to = moved.moved_to;
         if (!moved.error.empty()) {
             log_error("store: ", path, " is not a valid store (", a.reason, ") and could not be moved aside",
@@ -239,7 +252,8 @@ Attempt SqliteStore::Impl::open_file() {
     std::string mode;
     if (!query_text(db, "PRAGMA journal_mode=WAL", mode) || mode != "wal")
         return {Outcome::CannotWrite, "no write-ahead log: " + (mode.empty() ? errmsg() : mode)};
-    if (sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_exec(db, kLogSizeLimit, nullptr, nullptr, nullptr) != SQLITE_OK)
         return {Outcome::CannotWrite, errmsg()};
     if (fresh) {
         // One transaction: the id and version mark the file as a store only together

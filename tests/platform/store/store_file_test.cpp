@@ -1,9 +1,9 @@
 // What the store does with a file it cannot use.
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <regex>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -28,6 +28,17 @@ std::string read_file(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// "<path>.corrupt-YYYYMMDD-HHMMSS"
+bool is_dated_name(const std::string& name, const std::string& path) {
+    const std::string prefix = path + ".corrupt-";
+    if (name.rfind(prefix, 0) != 0) return false;
+    const std::string stamp = name.substr(prefix.size());
+    if (stamp.size() != 15 || stamp.at(8) != '-') return false;
+    for (std::size_t i = 0; i < stamp.size(); ++i)
+        if (i != 8 && !std::isdigit(static_cast<unsigned char>(stamp.at(i)))) return false;
+    return true;
+}
+
 struct BadFile {
     const char* name;
     std::function<void(const std::string& path)> make;
@@ -48,9 +59,7 @@ TEST_P(UnusableFile, IsMovedAsideLoggedAndReplacedByAFreshStore) {
         SqliteStore store(path);
         moved = store.moved_aside_to();
         EXPECT_TRUE(store.durable());
-        EXPECT_TRUE(std::regex_match(moved, std::regex(std::regex_replace(path, std::regex("\\."), "\\.") +
-                                                       "\\.corrupt-20[0-9]{6}-[0-9]{6}")))
-            << moved;
+        EXPECT_TRUE(is_dated_name(moved, path)) << moved;
         EXPECT_TRUE(Log::get().contains(path));
         EXPECT_TRUE(Log::get().contains(moved));
         EXPECT_FALSE(store.has_key("TotalCoins"));
@@ -151,6 +160,23 @@ TEST(StoreFile, MovingAsideNeverReplacesAnEarlierCopy) {
     EXPECT_EQ(read_file(first + "-2-wal"), "two's log");
     EXPECT_EQ(read_file(first + "-3"), "three");
     EXPECT_FALSE(fs::exists(path));
+}
+
+// The name is a file name, whatever it looks like to SQLite.
+TEST(StoreFile, NamesThatLookSpecialAreFiles) {
+    test::TempDir dir;
+    const fs::path old_cwd = fs::current_path();
+    fs::current_path(dir.path());
+    for (const std::string name : {":memory:", "file:settings.db?mode=memory", "file::memory:"}) {
+        {
+            SqliteStore store(name);
+            EXPECT_TRUE(store.durable()) << name;
+            store.set_int("a", 1);
+        }
+        EXPECT_TRUE(fs::is_regular_file(dir.path() / name)) << name;
+        EXPECT_EQ(SqliteStore(name).get_int("a"), 1) << name;
+    }
+    fs::current_path(old_cwd);
 }
 
 // Run as any user: a folder that is a regular file cannot hold a store.
