@@ -1,0 +1,44 @@
+#pragma once
+// Moving a character capsule by code with collisions: the walker asks for a
+// displacement, the capsule slides along walls and stops on floors and ceilings.
+// Gravity, jumping and speed stay the caller's: pass the frame's whole displacement
+// (horizontal walk plus vertical fall) and read `grounded` back.
+//
+// The capsule's object should carry a kinematic Rigidbody, so that triggers it walks
+// into (pickups) report contacts and dynamic bodies are pushed by it.
+#include "platform/engine/handle.h"
+#include "platform/engine/math.h"
+#include "platform/physics/physics.h"
+
+namespace vt {
+
+struct MoveSettings {
+    // Layers the capsule collides with.
+    int layer_mask = kAllLayers;
+    // Surfaces up to this steepness (degrees from horizontal) are ground: the capsule
+    // stands on them and does not slide down when the move has no horizontal part.
+    float slope_limit = 45;
+    // Gap kept between the capsule and what it touches; sweeps start clear of contact.
+    float skin = 0.01f;
+    // Slide iterations per move (each one a sweep).
+    int max_iterations = 4;
+};
+
+struct MoveResult {
+    Vec3 moved{};           // the displacement actually applied to the object
+    bool grounded = false;  // touched ground (see slope_limit) during the move or right below the end
+    bool hit_side = false;  // touched a wall
+    bool hit_above = false; // touched a ceiling
+    Vec3 ground_normal{0, 1, 0};
+    Handle<Collider> ground;  // what it stands on, when grounded
+};
+
+// Moves the capsule's object by up to `delta` world units, sliding along what it hits.
+// Colliders on the capsule's object and its descendants, triggers, and colliders whose
+// collision with the capsule is ignored (ignore_collision, layers) do not block. A
+// capsule that starts inside something is pushed out first. The Bullet pose of the
+// capsule follows at once, so later queries in the frame see the capsule where it
+// went. A capsule outside the physics world moves freely (no collisions).
+MoveResult move_and_slide(CapsuleCollider& capsule, const Vec3& delta, const MoveSettings& settings = {});
+
+}  // namespace vt
