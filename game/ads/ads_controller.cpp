@@ -1,0 +1,598 @@
+#include "game/ads/ads_controller.h"
+
+#include <functional>
+
+#include "game/progress/keys.h"
+#include "platform/adsdk/ad_networks.h"
+#include "platform/device/bridge.h"
+#include "platform/device/device_services.h"
+#include "platform/engine/log.h"
+#include "platform/engine/reflect.h"
+#include "platform/engine/world.h"
+
+// Banner positions are written in scene files by name, e.g. "Bottom".
+template <>
+struct vt::FieldTraits<vt::AdPosition> {
+    static constexpr AdPosition kAll[] = {AdPosition::Top,        AdPosition::Bottom,      AdPosition::TopLeft,
+                                          AdPosition::TopRight,   AdPosition::BottomLeft,  AdPosition::BottomRight,
+                                          AdPosition::Center};
+    static const char* kind() { return "banner position"; }
+    static bool validate(nlohmann::json& v, ValidateContext& c) {
+        if (v.is_string())
+            for (AdPosition p : kAll)
+                if (v.get<std::string>() == vt::to_string(p)) return true;
+        return c.fail("expected a banner position: Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight or Center");
+    }
+    static void apply(AdPosition& m, const nlohmann::json& v, ApplyContext&) {
+        for (AdPosition p : kAll)
+            if (v.is_string() && v.get<std::string>() == vt::to_string(p)) m = p;
+    }
+    static std::string format(const AdPosition& m) { return vt::to_string(m); }
+    static Object* target(const AdPosition&) { return nullptr; }
+};
+
+VT_COMPONENT(AdsController) {
+    VT_FIELD(TestIds);
+    VT_FIELD(BannerID);
+    VT_FIELD(BannerNativeID);
+    VT_FIELD(InterstitialID);
+    VT_FIELD(RewardedVideoID);
+    VT_FIELD(_testMode);
+    VT_FIELD(NimbusID);
+    VT_FIELD(NimbusIntersialID);
+    VT_FIELD(NimbusRewaredID);
+    VT_FIELD(_BannerPostions);
+    VT_FIELD(_NativeBannerPostions);
+    VT_FIELD(_LoadingScreen);
+    VT_FIELD(ExculdeDevicesList);
+    VT_FIELD(DeviceModel);
+    VT_FIELD(DeviceInculdeExculde_Flag);
+    VT_FIELD(NimbusIntersialHandler);
+    VT_FIELD(NimbusRewardedHandler);
+    VT_FIELD(iscirrusinitize);
+    VT_FIELD(OnAdLoadedEvent);
+    VT_FIELD(OnAdFailedToLoadEvent);
+    VT_FIELD(OnAdOpeningEvent);
+    VT_FIELD(OnAdFailedToShowEvent);
+    VT_FIELD(OnUserEarnedRewardEvent);
+    VT_FIELD(OnAdClosedEvent);
+
+    VT_OP(Initialize);
+    VT_OP(CompleteAds);
+    VT_OP(ShowInterstitial);
+    VT_OP(NimbusAds);
+    VT_OP(ShowBanner);
+    VT_OP(HideBanner);
+    VT_OP(DestroyBanner);
+    VT_OP(ShowBannerNative);
+    VT_OP(HideBannerNative);
+    VT_OP(ShowRewaredVideo);
+    VT_OP(isRewaredVideo);
+    VT_OP(ShowRewardedAd);
+    VT_OP(LoadRewardedAd);
+    VT_OP(ShowInerstitialAd);
+    VT_OP(LoadInerstitialAd);
+    VT_OP(CheckInternet);
+    VT_OP(LevelPauseCompletePanel);
+}
+
+namespace {
+
+constexpr const char* kTemplateName = "AdsController";
+// The API level at which the memory rule and the second SDK's interstitial refusal apply.
+constexpr const char* kExcludedApiLevel = "27";
+constexpr int kExcludeBelowMb = 600;
+// Below this, a break interstitial never comes from the second SDK.
+constexpr int kSecondSdkBreakMinMb = 2000;
+
+// SDK reports arrive inside the SDK's update(); a fault in a handler is logged there
+// instead of unwinding through the SDK's delivery loop.
+template <class F>
+void guarded(const char* what, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        vt::log_error("AdsController: ", what, ": ", e.what());
+    }
+}
+
+std::string paid_line(const char* what, const vt::AdValue& v) {
+    return vt::detail::concat(what, " (currency: ", v.currency_code, ", value: ", v.value_micros);
+}
+
+// One handler per kind, shared by every ad of that kind; they log only.
+const std::function<void(const vt::AdValue&)> kBannerPaid = [](const vt::AdValue& v) {
+    vt::log_info(paid_line("Banner ad received a paid event.", v));
+};
+const std::function<void(const vt::AdValue&)> kInterstitialPaid = [](const vt::AdValue& v) {
+    vt::log_info(paid_line("Interstitial ad received a paid event.", v));
+};
+const std::function<void(const vt::AdValue&)> kRewardedPaid = [](const vt::AdValue& v) {
+    vt::log_info(paid_line("Rewarded ad received a paid event.", v));
+};
+
+}  // namespace
+
+// The second SDK holds its listeners weakly; this one lives exactly as long as its
+// controller and forwards to it while it exists.
+class AdsController::SecondSdkListener : public vt::SecondSdkInitListener,
+                                         public vt::SecondSdkLoadListener,
+                                         public vt::SecondSdkShowListener {
+public:
+    explicit SecondSdkListener(vt::Handle<AdsController> owner) : owner_(owner) {}
+
+    void on_initialization_complete() override {
+        forward("initialisation complete", [](AdsController& c) { c.OnInitializationComplete(); });
+    }
+    void on_initialization_failed(vt::SecondSdkInitError error, const std::string& message) override {
+        forward("initialisation failed", [&](AdsController& c) { c.OnInitializationFailed(error, message); });
+    }
+    void on_load_complete(const std::string& placement) override {
+        forward("placement loaded", [&](AdsController& c) { c.OnPlacementLoaded(placement); });
+    }
+    void on_load_failed(const std::string& placement, vt::SecondSdkLoadError error, const std::string& message) override {
+        forward("placement failed to load", [&](AdsController& c) { c.OnPlacementFailedToLoad(placement, error, message); });
+    }
+    void on_show_failed(const std::string& placement, vt::SecondSdkShowError error, const std::string& message) override {
+        forward("show failed", [&](AdsController& c) { c.OnShowFailure(placement, error, message); });
+    }
+    void on_show_start(const std::string& placement) override {
+        forward("show started", [&](AdsController& c) { c.OnShowStart(placement); });
+    }
+    void on_show_click(const std::string& placement) override {
+        forward("show clicked", [&](AdsController& c) { c.OnShowClick(placement); });
+    }
+    void on_show_complete(const std::string& placement, vt::ShowCompletionState state) override {
+        forward("show completed", [&](AdsController& c) { c.OnShowComplete(placement, state); });
+    }
+
+private:
+    template <class F>
+    void forward(const char* what, F&& f) {
+        guarded(what, [&] {
+            if (AdsController* c = owner_.get()) f(*c);
+        });
+    }
+    vt::Handle<AdsController> owner_;
+};
+
+vt::Handle<AdsController> AdsController::_instance;
+
+AdsController::AdsController() = default;
+AdsController::~AdsController() = default;
+
+AdsController* AdsController::Instance() {
+    if (AdsController* c = _instance.get()) return c;
+    vt::World* world = vt::World::current_ptr();
+    if (!world) return nullptr;
+    if (AdsController* found = world->find_component<AdsController>()) {
+        _instance = found->handle<AdsController>();
+        return found;
+    }
+    // The copy registers itself in its creation step, which runs while it is made.
+    vt::Object* made = world->instantiate(kTemplateName, {}, vt::Quat::identity());
+    if (!_instance.get() && made) {
+        if (AdsController* c = made->get_component_in_children<AdsController>(true)) {
+            _instance = c->handle<AdsController>();
+        } else {
+            vt::log_error("AdsController: template \"", kTemplateName, "\" holds no AdsController");
+            world->destroy(made);
+        }
+    }
+    return _instance.get();
+}
+
+void AdsController::on_create() {
+    if (_instance.get() && _instance.get() != this) {
+        world().destroy(&object());
+        return;
+    }
+    _instance = handle<AdsController>();
+    listener_ = std::make_shared<SecondSdkListener>(handle<AdsController>());
+    world().keep_across_loads(&object());
+}
+
+void AdsController::on_start() {
+    // A duplicate made outside a frame is still here until the end of its first one.
+    if (_instance.get() != this) return;
+
+    if (TestIds) {
+        SetUpTestIDs();
+    } else {
+        try {
+            _API_Level = std::to_string(getSDKInt());
+        } catch (const vt::BridgeError& e) {
+            vt::log_error("AdsController: cannot read the API level (", e.what(), "); ads stay uninitialised");
+            return;
+        }
+    }
+    DeviceModel = vt::device().model();
+    DeviceInculdeExculde_Flag = !CheckExculdeDeviceModel();
+
+    vt::Object* loading = _LoadingScreen.get();
+    if (!loading) {
+        vt::log_error("AdsController on ", object().path(), ": field _LoadingScreen is not set; ads stay uninitialised");
+        return;
+    }
+    loading->set_active(false);
+
+    vt::SecondAdSdk& second = vt::ad_networks().second();
+    if (DeviceInculdeExculde_Flag && !second.is_initialized()) second.initialize(NimbusID, _testMode, listener_);
+
+    if (!keys::isAdsPlay.present()) keys::isAdsPlay.set(0);
+
+    InitAds();
+}
+
+void AdsController::SetUpTestIDs() {
+    BannerID = vt::kTestBannerUnitId;
+    BannerNativeID = vt::kTestBannerUnitId;
+    InterstitialID = vt::kTestInterstitialUnitId;
+    RewardedVideoID = vt::kTestRewardedUnitId;
+    NimbusID = vt::kSecondSdkTestGameId;
+}
+
+int AdsController::getSDKInt() {
+    vt::AndroidJavaClass version("android.os.Build$VERSION");
+    return version.get_static<int>("SDK_INT");
+}
+
+bool AdsController::CheckExculdeDeviceModel() {
+    if (_API_Level != kExcludedApiLevel) return false;
+    for (const std::string& model : ExculdeDevicesList)
+        if (model == DeviceModel) return true;
+    return vt::device().system_memory_mb() < kExcludeBelowMb;
+}
+
+bool AdsController::CheckInternet() {
+    return vt::device().internet_reachability() != vt::Reachability::NotReachable;
+}
+
+bool AdsController::AdGateOpen() {
+    return keys::isAdsPlay.get(0) == 0 && DeviceInculdeExculde_Flag && CheckInternet();
+}
+
+vt::AdRequest AdsController::request() { return vt::AdRequest{}; }
+
+void AdsController::InitAds() {
+    vt::Handle<AdsController> self = handle<AdsController>();
+    vt::ad_networks().first().initialize([self] {
+        guarded("first SDK initialisation", [&] {
+            AdsController* c = self.get();
+            if (!c) return;
+            c->iscirrusinitize = true;
+            c->RequestBanner();
+            c->RequestBannerNative();
+            c->HideBannerNative();
+            c->RequestInterstitial();
+            c->RequestRewardBasedVideo();
+        });
+    });
+}
+
+void AdsController::Initialize() {}
+
+// --- banner
+
+void AdsController::RequestBanner() {
+    if (!iscirrusinitize || !AdGateOpen()) return;
+    if (bannerView) bannerView->destroy();
+    bannerView = vt::ad_networks().first().create_banner(BannerID, vt::kStandardBannerSize, _BannerPostions);
+    AttachBannerHandlers(*bannerView);
+    bannerView->load(request());
+}
+
+void AdsController::ShowBanner() {
+    if (!iscirrusinitize || !AdGateOpen()) return;
+    // A destroyed banner cannot be shown again; a fresh one takes its place.
+    if (bannerView && !bannerView->destroyed()) bannerView->show();
+    else RequestBanner();
+}
+
+void AdsController::HideBanner() {
+    if (!iscirrusinitize) return;
+    if (AdGateOpen() && bannerView) bannerView->hide();
+}
+
+void AdsController::DestroyBanner() {
+    if (!iscirrusinitize) return;
+    if (AdGateOpen() && bannerView) bannerView->destroy();
+}
+
+// The native slot shows nothing; the setting is read as the other banner paths do.
+void AdsController::RequestBannerNative() {
+    if (!iscirrusinitize) return;
+    (void)keys::isAdsPlay.get(0);
+}
+
+void AdsController::ShowBannerNative() { RequestBannerNative(); }
+void AdsController::HideBannerNative() { RequestBannerNative(); }
+
+// --- interstitial
+
+void AdsController::RequestInterstitial() {
+    // The ads-off setting is not consulted: an interstitial stays loaded either way.
+    if (!iscirrusinitize || !DeviceInculdeExculde_Flag || !CheckInternet()) return;
+    if (interstitial) interstitial->destroy();
+    interstitial = vt::ad_networks().first().create_interstitial(InterstitialID);
+    AttachInterstitialHandlers(*interstitial);
+    interstitial->load(request());
+}
+
+void AdsController::ShowInterstitial() {
+    if (!iscirrusinitize || !AdGateOpen()) return;
+    if (interstitial && interstitial->is_loaded()) interstitial->show();
+    else RequestInterstitial();
+}
+
+void AdsController::CompleteAds() {
+    if (!AdGateOpen()) return;
+    if (interstitial && interstitial->is_loaded()) {
+        interstitial->show();
+        return;
+    }
+    if (vt::device().system_memory_mb() < kSecondSdkBreakMinMb) {
+        ShowInterstitial();
+        return;
+    }
+    if (vt::ad_networks().second().is_initialized() && NimbusIntersialHandler &&
+        std::to_string(getSDKInt()) != kExcludedApiLevel) {
+        ShowInerstitialAd();
+        LoadInerstitialAd();
+        return;
+    }
+    RequestInterstitial();
+}
+
+void AdsController::NimbusAds() {
+    if (!AdGateOpen() || !NimbusIntersialHandler) return;
+    ShowInerstitialAd();
+    LoadInerstitialAd();
+}
+
+void AdsController::ShowInerstitialAd() {
+    vt::ad_networks().second().show(NimbusIntersialID, listener_);
+    NimbusIntersialHandler = false;
+}
+
+void AdsController::LoadInerstitialAd() { vt::ad_networks().second().load(NimbusIntersialID, listener_); }
+
+// --- rewarded
+
+void AdsController::RequestRewardBasedVideo() {
+    if (!iscirrusinitize || !DeviceInculdeExculde_Flag || !CheckInternet()) return;
+    // The previous ad is dropped, not destroyed; its reports stop with its last handle
+    // and the handlers ignore any ad that is no longer the held one.
+    rewardedAd = vt::ad_networks().first().create_rewarded(RewardedVideoID);
+    AttachRewardedHandlers(*rewardedAd);
+    rewardedAd->load(request());
+}
+
+void AdsController::ShowRewaredVideo() {
+    if (!iscirrusinitize) return;
+    if (rewardedAd && rewardedAd->is_loaded()) rewardedAd->show();
+    else RequestRewardBasedVideo();
+}
+
+bool AdsController::isRewaredVideo() {
+    if (!iscirrusinitize || !CheckInternet()) return false;
+    return rewardedAd && rewardedAd->is_loaded();
+}
+
+void AdsController::ShowRewardedAd() {
+    vt::ad_networks().second().show(NimbusRewaredID, listener_);
+    NimbusRewardedHandler = false;
+}
+
+void AdsController::LoadRewardedAd() { vt::ad_networks().second().load(NimbusRewaredID, listener_); }
+
+// --- break with the loading screen
+
+void AdsController::LevelPauseCompletePanel() {
+    if (CheckInternet()) start_routine(SHowAds());
+}
+
+vt::Routine AdsController::SHowAds() {
+    if (vt::Object* loading = _LoadingScreen.get()) loading->set_active(true);
+    // Game time: while a pause holds the time scale at 0, the screen stays up here.
+    co_await vt::wait_seconds(0.25);
+    CompleteAds();
+    world().set_time_scale(1);
+    co_await vt::wait_seconds(1.25);
+    if (vt::Object* loading = _LoadingScreen.get()) loading->set_active(false);
+}
+
+// --- first SDK handlers
+//
+// Each captures the controller by handle and the ad by id: a report of an ad that the
+// controller no longer holds (replaced, or the controller gone) is ignored.
+
+void AdsController::AttachBannerHandlers(vt::BannerView& ad) {
+    vt::Handle<AdsController> self = handle<AdsController>();
+    vt::AdId id = ad.id();
+    auto holder = [self, id]() -> AdsController* {
+        AdsController* c = self.get();
+        return c && c->bannerView && c->bannerView->id() == id ? c : nullptr;
+    };
+    ad.on_loaded = [holder] {
+        guarded("banner loaded", [&] {
+            if (AdsController* c = holder()) {
+                vt::log_info("Banner ad loaded.");
+                c->OnAdLoadedEvent.invoke();
+            }
+        });
+    };
+    ad.on_failed_to_load = [holder](const vt::AdError& e) {
+        guarded("banner failed to load", [&] {
+            if (AdsController* c = holder()) {
+                vt::log_info("Banner ad failed to load with error: ", e.to_string());
+                c->OnAdFailedToLoadEvent.invoke();
+            }
+        });
+    };
+    ad.on_opening = [holder] {
+        guarded("banner opening", [&] {
+            if (AdsController* c = holder()) {
+                vt::log_info("Banner ad opening.");
+                c->OnAdOpeningEvent.invoke();
+            }
+        });
+    };
+    ad.on_closed = [holder] {
+        guarded("banner closed", [&] {
+            if (AdsController* c = holder()) {
+                vt::log_info("Banner ad closed.");
+                c->OnAdClosedEvent.invoke();
+            }
+        });
+    };
+    ad.on_paid = kBannerPaid;
+}
+
+void AdsController::AttachInterstitialHandlers(vt::InterstitialAd& ad) {
+    vt::Handle<AdsController> self = handle<AdsController>();
+    vt::AdId id = ad.id();
+    auto holder = [self, id]() -> AdsController* {
+        AdsController* c = self.get();
+        return c && c->interstitial && c->interstitial->id() == id ? c : nullptr;
+    };
+    ad.on_loaded = [holder] {
+        guarded("interstitial loaded", [&] {
+            if (AdsController* c = holder()) {
+                vt::log_info("Interstitial ad loaded.");
+                c->OnAdLoadedEvent.invoke();
+            }
+        });
+    };
+    ad.on_failed_to_load = [holder](const vt::AdError& e) {
+        guarded("interstitial failed to load", [&] {
+            if (AdsController* c = holder()) {
+                vt::log_info("Interstitial ad failed to load with error: ", e.to_string());
+                c->OnAdFailedToLoadEvent.invoke();
+            }
+        });
+    };
+    ad.on_opening = [holder] {
+        guarded("interstitial opening", [&] {
+            if (AdsController* c = holder()) {
+                vt::log_info("Interstitial ad opening.");
+                c->OnAdOpeningEvent.invoke();
+            }
+        });
+    };
+    ad.on_closed = [holder] {
+        guarded("interstitial closed", [&] {
+            if (AdsController* c = holder()) {
+                vt::log_info("Interstitial ad closed.");
+                // The next one loads at once, so the following break has one ready.
+                c->RequestInterstitial();
+                c->OnAdClosedEvent.invoke();
+            }
+        });
+    };
+    ad.on_paid = kInterstitialPaid;
+}
+
+void AdsController::AttachRewardedHandlers(vt::RewardedAd& ad) {
+    vt::Handle<AdsController> self = handle<AdsController>();
+    vt::AdId id = ad.id();
+    auto holder = [self, id]() -> AdsController* {
+        AdsController* c = self.get();
+        return c && c->rewardedAd && c->rewardedAd->id() == id ? c : nullptr;
+    };
+    ad.on_loaded = [holder] {
+        guarded("rewarded loaded", [&] {
+            if (AdsController* c = holder()) {
+                vt::log_info("Reward ad loaded.");
+                c->OnAdLoadedEvent.invoke();
+            }
+        });
+    };
+    ad.on_failed_to_load = [holder](const vt::AdError&) {
+        guarded("rewarded failed to load", [&] {
+            if (AdsController* c = holder()) {
+                vt::log_info("Reward ad failed to load.");
+                c->OnAdFailedToLoadEvent.invoke();
+            }
+        });
+    };
+    ad.on_opening = [holder] {
+        guarded("rewarded opening", [&] {
+            if (AdsController* c = holder()) {
+                vt::log_info("Reward ad opening.");
+                c->OnAdOpeningEvent.invoke();
+            }
+        });
+    };
+    ad.on_failed_to_show = [holder](const vt::AdError& e) {
+        guarded("rewarded failed to show", [&] {
+            if (AdsController* c = holder()) {
+                vt::log_info("Reward ad failed to show with error: ", e.to_string());
+                c->OnAdFailedToShowEvent.invoke();
+            }
+        });
+    };
+    ad.on_closed = [holder] {
+        guarded("rewarded closed", [&] {
+            if (AdsController* c = holder()) {
+                c->RequestRewardBasedVideo();
+                vt::log_info("Reward ad closed.");
+                c->OnAdClosedEvent.invoke();
+            }
+        });
+    };
+    ad.on_earned_reward = [holder](const vt::Reward& r) {
+        guarded("rewarded earned reward", [&] {
+            if (AdsController* c = holder()) {
+                vt::log_info("User earned Reward ad reward: ", r.amount);
+                c->OnUserEarnedRewardEvent.invoke();
+            }
+        });
+    };
+    ad.on_paid = kRewardedPaid;
+}
+
+// --- second SDK reports
+
+void AdsController::OnInitializationComplete() {
+    vt::log_info("Second ad SDK initialization complete.");
+    LoadRewardedAd();
+    LoadInerstitialAd();
+}
+
+void AdsController::OnInitializationFailed(vt::SecondSdkInitError error, const std::string& message) {
+    vt::log_info("Second ad SDK initialization failed: ", vt::to_string(error), " - ", message);
+}
+
+void AdsController::OnPlacementLoaded(const std::string& placement) {
+    vt::log_info("Ad Loaded: ", placement);
+    if (placement == NimbusIntersialID) NimbusIntersialHandler = true;
+    if (placement == NimbusRewaredID) NimbusRewardedHandler = true;
+}
+
+void AdsController::OnPlacementFailedToLoad(const std::string& placement, vt::SecondSdkLoadError error,
+                                            const std::string& message) {
+    vt::log_info("Error showing Ad Unit ", placement, ": ", vt::to_string(error), " - ", message);
+}
+
+void AdsController::OnShowFailure(const std::string& placement, vt::SecondSdkShowError error,
+                                  const std::string& message) {
+    vt::log_info("Show failed for Ad Unit ", placement, ": ", vt::to_string(error), " - ", message);
+}
+
+void AdsController::OnShowStart(const std::string& placement) {
+    vt::log_info("Show started: ", placement);
+    // The game stands still while the video plays.
+    world().set_time_scale(0);
+}
+
+void AdsController::OnShowClick(const std::string& placement) { vt::log_info("Show clicked: ", placement); }
+
+void AdsController::OnShowComplete(const std::string& placement, vt::ShowCompletionState state) {
+    vt::log_info("Show completed: ", placement, " (", vt::to_string(state), ")");
+    if (placement == NimbusRewaredID && state == vt::ShowCompletionState::Completed) {
+        vt::log_info("rewared Player");
+        OnUserEarnedRewardEvent.invoke();
+    }
+    world().set_time_scale(1);
+}
