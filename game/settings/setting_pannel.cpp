@@ -1,0 +1,105 @@
+#include "game/settings/setting_pannel.h"
+
+#include "game/progress/keys.h"
+#include "platform/audio/audio_listener.h"
+#include "platform/device/device_services.h"
+#include "platform/engine/log.h"
+#include "platform/engine/reflect.h"
+#include "platform/engine/world.h"
+
+VT_COMPONENT(SettingPannel) {
+    VT_FIELD(_Senstivyslider);
+    VT_FIELD(_Musicslider);
+    VT_FIELD(_AutoFireToggle);
+    VT_FIELD(_MusicToggle);
+    VT_FIELD(_GraphicsToggle);
+    VT_FIELD(_audioSource);
+    VT_OP(OnAutoFire);
+    VT_OP(OnMusic);
+    VT_OP(Graphic);
+    VT_OP(sfxOff);
+    VT_OP(_setSensitivity);
+    VT_OP(_setMusuicValue);
+}
+
+namespace {
+
+// The control a field points at, or null after an error line naming the field.
+template <class T>
+T* required(const SettingPannel& panel, const vt::Handle<T>& field, const char* field_name, const char* op) {
+    T* control = field.get();
+    if (!control)
+        vt::log_error("SettingPannel ", panel.object().path(), ": ", op, ": field ", field_name,
+                      " is not set or its object is gone");
+    return control;
+}
+
+}  // namespace
+
+void SettingPannel::on_enable() {
+    _audioSource = vt::Handle<vt::AudioSource>(world().find_component<vt::AudioSource>());
+
+    // Setting a slider reports the change when the value differs, and the slider's
+    // binding then stores it again: harmless, and it keeps the store and the slider agreed.
+    vt::Slider* sensitivity = required(*this, _Senstivyslider, "_Senstivyslider", "open");
+    if (!sensitivity) return;
+    sensitivity->set_value(keys::Sensitivity.get(3.0f));
+
+    vt::Slider* music = required(*this, _Musicslider, "_Musicslider", "open");
+    if (!music) return;
+    music->set_value(keys::MusicValue.get(0.75f));
+
+    if (vt::AudioSource* source = _audioSource.get()) source->set_volume(music->value);
+
+    ApplyGraphics();
+}
+
+void SettingPannel::OnAutoFire() {
+    vt::Toggle* toggle = required(*this, _AutoFireToggle, "_AutoFireToggle", "OnAutoFire");
+    if (!toggle) return;
+    keys::AutoFire.set_bool(toggle->is_on);
+}
+
+void SettingPannel::OnMusic() {
+    vt::Toggle* toggle = required(*this, _MusicToggle, "_MusicToggle", "OnMusic");
+    if (!toggle) return;
+    keys::Music.set_bool(toggle->is_on);
+    vt::AudioListener::set_volume(toggle->is_on ? 1.0f : 0.0f);
+}
+
+void SettingPannel::Graphic(const std::string& act) {
+    keys::Graphics.set(act);
+    ApplyGraphics();
+}
+
+void SettingPannel::sfxOff() {
+    vt::Toggle* toggle = required(*this, _MusicToggle, "_MusicToggle", "sfxOff");
+    if (!toggle) return;
+    toggle->set_is_on(!toggle->is_on);
+}
+
+void SettingPannel::_setSensitivity() {
+    vt::Slider* slider = required(*this, _Senstivyslider, "_Senstivyslider", "_setSensitivity");
+    if (!slider) return;
+    keys::Sensitivity.set(slider->value);
+}
+
+void SettingPannel::_setMusuicValue() {
+    vt::Slider* slider = required(*this, _Musicslider, "_Musicslider", "_setMusuicValue");
+    if (!slider) return;
+    keys::MusicValue.set(slider->value);
+    if (vt::AudioSource* source = _audioSource.get()) source->set_volume(slider->value);
+}
+
+int SettingPannel::QualityLevelFor(const std::string& graphics) {
+    // The project's level 1 is skipped on purpose: "Normal" is level 2.
+    if (graphics == "Low") return 0;
+    if (graphics == "Normal") return 2;
+    if (graphics == "High") return 3;
+    return -1;
+}
+
+void SettingPannel::ApplyGraphics() {
+    const int level = QualityLevelFor(keys::Graphics.get("Low"));
+    if (level >= 0) vt::screen().set_quality_level(level, true);
+}
