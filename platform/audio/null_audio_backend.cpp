@@ -38,6 +38,7 @@ void NullAudioBackend::play(VoiceId id, const VoiceRequest& r) {
     auto it = lengths_.find(r.file);
     double length = it == lengths_.end() ? 0.0 : it->second;
     double speed = std::max(static_cast<double>(r.pitch), 0.01);
+    last_voice_ = id;
     voices_[id] = Voice{now_(), length / speed, r.loop, r.volume, r.clip, r.source};
 }
 

@@ -42,6 +42,8 @@ public:
     // A playing voice's current volume, or -1.
     float voice_volume(VoiceId id) const;
     std::size_t voices_playing() const;
+    // The voice started last, 0 before any.
+    VoiceId last_voice() const { return last_voice_; }
     float listener_volume() const { return listener_volume_; }
     // Seconds of real time; defaults to the current world's real time.
     void set_clock(std::function<double()> now) { now_ = std::move(now); }
@@ -61,6 +63,7 @@ private:
     std::map<VoiceId, Voice> voices_;
     std::vector<Entry> entries_;
     float listener_volume_ = 1;
+    VoiceId last_voice_ = 0;
 };
 
 }  // namespace vt

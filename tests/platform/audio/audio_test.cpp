@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "platform/audio/audio.h"
+#include "platform/audio/audio_listener.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/null_audio_backend.h"
+#include "platform/audio/wav.h"
+#include "platform/engine/object.h"
+#include "tests/support/world_fixture.h"
+
+namespace vt {
+namespace {
+
+using Kind = NullAudioBackend::Entry::Kind;
+
+// A content folder with a few clips, made once per test program.
+std::string audio_content() {
+    static const std::string dir = [] {
+        std::string d = std::string(VT_BINARY_DIR) + "/test_content/audio";
+        std::filesystem::create_directories(d + "/sounds/ui");
+        std::string err;
+        std::vector<float> second(8000, 0.1f);  // 1 s at 8 kHz
+        std::vector<float> tenth(800, 0.1f);
+        EXPECT_TRUE(write_wav_mono16(d + "/sounds/music.wav", 8000, second, err)) << err;
+        EXPECT_TRUE(write_wav_mono16(d + "/sounds/ui/click.wav", 8000, tenth, err)) << err;
+        std::ofstream(d + "/sounds/broken.wav") << "not a wav";
+        return d;
+    }();
+    return dir;
+}
+
+class AudioTest : public test::WorldTest {
+protected:
+    AudioTest() : WorldTest(audio_content()) {}
+    void SetUp() override {
+        WorldTest::SetUp();
+        audio().set_backend(nullptr);  // the null backend
+    }
+    NullAudioBackend& rec() { return *audio().null_backend(); }
+    AudioSource* source(const std::string& name, const std::string& clip, bool loop = false) {
+        Object* o = world().create_object(name);
+        auto* s = o->add_component<AudioSource>();
+        s->clip = clip;
+        s->loop = loop;
+        s->play_on_awake = false;
+        return s;
+    }
+};
+
+TEST_F(AudioTest, PlayRunsForTheClipLengthAndStopIsRecorded) {
+    AudioSource* s = source("Music", "music");
+    s->volume = 0.5f;
+    s->play();
+    ASSERT_EQ(rec().entries().size(), 1u);
+    const auto& e = rec().entries().front();
+    EXPECT_EQ(e.kind, Kind::Play);
+    EXPECT_EQ(e.clip, "music");
+    EXPECT_EQ(e.source, "Music");
+    EXPECT_FLOAT_EQ(e.volume, 0.5f);
+    EXPECT_TRUE(s->is_playing());
+    run_seconds(1.1);
+    EXPECT_FALSE(s->is_playing());  // a one-second clip, not looping
+
+    s->loop = true;
+    s->play();
+    run_seconds(3);
+    EXPECT_TRUE(s->is_playing());
+    s->play();  // from the start again: the running voice is cut first
+    s->stop();
+    EXPECT_FALSE(s->is_playing());
+    std::vector<Kind> kinds;
+    for (const auto& x : rec().entries()) kinds.push_back(x.kind);
+    EXPECT_EQ(kinds, (std::vector<Kind>{Kind::Play, Kind::Play, Kind::Stop, Kind::Play, Kind::Stop}));
+    s->stop();  // nothing playing: nothing recorded
+    EXPECT_EQ(rec().entries().size(), 5u);
+}
+
+TEST_F(AudioTest, OneShotMixesOverTheClipWithoutChangingIt) {
+    AudioSource* s = source("Manager", "music", true);
+    s->volume = 0.8f;
+    s->play();
+    s->play_one_shot("ui/click", 0.5f);
+    EXPECT_EQ(s->clip, "music");
+    EXPECT_TRUE(s->is_playing());
+    EXPECT_EQ(rec().voices_playing(), 2u);
+    const auto& shot = rec().entries().back();
+    EXPECT_EQ(shot.kind, Kind::OneShot);
+    EXPECT_EQ(shot.clip, "ui/click");
+    EXPECT_FLOAT_EQ(shot.volume, 0.4f);
+    // After a stop a one-shot still plays.
+    s->stop();
+    EXPECT_EQ(rec().voices_playing(), 0u);
+    s->play_one_shot("ui/click");
+    EXPECT_EQ(rec().voices_playing(), 1u);
+    EXPECT_FALSE(s->is_playing());
+}
+
+TEST_F(AudioTest, PlayOnAwakeDisableAndVolumeChangesReachTheVoice) {
+    Object* o = world().create_object("Loop");
+    o->set_active(false);
+    auto* s = o->add_component<AudioSource>();
+    s->clip = "music";
+    s->loop = true;
+    o->set_active(true);  // play_on_awake is on by default
+    ASSERT_TRUE(s->is_playing());
+    const VoiceId voice = rec().last_voice();
+    s->set_volume(0.25f);
+    EXPECT_FLOAT_EQ(rec().voice_volume(voice), 0.25f);
+    s->volume = 0.6f;  // a plain field write takes effect after the frame
+    world().frame();
+    EXPECT_FLOAT_EQ(rec().voice_volume(voice), 0.6f);
+    s->set_mute(true);
+    EXPECT_FLOAT_EQ(rec().voice_volume(voice), 0);
+    o->set_active(false);
+    EXPECT_FALSE(s->is_playing());
+    EXPECT_EQ(rec().entries().back().kind, Kind::Stop);
+    // An inactive source refuses to play.
+    s->play();
+    EXPECT_TRUE(logged("AudioSource at Loop: cannot play while inactive or disabled"));
+    EXPECT_EQ(rec().voices_playing(), 0u);
+}
+
+TEST_F(AudioTest, ListenerVolumeIsClampedRecordedAndLastsOneRun) {
+    const std::pair<float, float> cases[] = {{0.5f, 0.5f}, {-1, 0}, {2, 1}, {0, 0}, {NAN, 0}};
+    for (auto [in, out] : cases) {
+        AudioListener::set_volume(in);
+        EXPECT_FLOAT_EQ(AudioListener::volume(), out) << in;
+        EXPECT_FLOAT_EQ(rec().listener_volume(), out);
+    }
+    AudioListener::set_volume(0.3f);
+    source("S", "music")->play();
+    EXPECT_FLOAT_EQ(rec().entries().back().listener_volume, 0.3f);
+    world_.reset();  // the run ends
+    EXPECT_FLOAT_EQ(AudioListener::volume(), 1);
+    EXPECT_TRUE(rec().entries().empty());
+}
+
+TEST_F(AudioTest, SoundsAtAPointFadeWithDistanceToTheListener) {
+    play_clip_at_point("ui/click", {3, 0, 0}, 0.5f);
+    ASSERT_EQ(rec().entries().size(), 1u);
+    EXPECT_EQ(rec().entries().back().kind, Kind::AtPoint);
+    EXPECT_EQ(rec().entries().back().source, "");
+    EXPECT_FLOAT_EQ(rec().entries().back().volume, 0.5f);  // no listener: no distance effect
+    EXPECT_EQ(rec().entries().back().position, (Vec3{3, 0, 0}));
+
+    Object* ears = world().create_object("Ears");
+    ears->add_component<AudioListener>();
+    ears->transform().set_position({0, 0, 2});
+    struct Case {
+        Vec3 at;
+        float blend, min, max, gain;
+    };
+    const Case cases[] = {
+        {{0, 0, 12}, 1, 1, 500, 0.1f},   // min / distance
+        {{0, 0, 2.5f}, 1, 1, 500, 1},    // within min_distance
+        {{0, 0, 102}, 1, 2, 20, 0.1f},   // held at its max_distance value
+        {{0, 0, 12}, 0, 1, 500, 1},      // 2D
+        {{0, 0, 12}, 0.5f, 1, 500, 0.55f},
+    };
+    for (const Case& c : cases) {
+        play_clip_at_point("ui/click", c.at, 1, c.blend, 1, c.min, c.max);
+        EXPECT_NEAR(rec().entries().back().volume, c.gain, 1e-5) << c.at.z << " blend " << c.blend;
+    }
+}
+
+TEST_F(AudioTest, MissingOrBadClipsLogOncePerNameAndPlayNothing) {
+    AudioSource* s = source("S", "nothing_here");
+    s->play();
+    s->play();
+    s->play_one_shot("nothing_here");
+    play_clip_at_point("nothing_here", {});
+    EXPECT_EQ(Log::get().count_containing("no sound clip \"nothing_here\""), 1u);
+    EXPECT_TRUE(logged("AudioSource at S: no sound clip \"nothing_here\" (looked for sounds/nothing_here.wav)"));
+    EXPECT_FALSE(s->is_playing());
+
+    play_clip_at_point("../escape", {});
+    play_clip_at_point("broken", {});
+    play_clip_at_point("broken", {});
+    EXPECT_TRUE(logged("\"../escape\" is not a valid sound clip name"));
+    EXPECT_EQ(Log::get().count_containing("sound clip \"broken\" cannot be read"), 1u);
+    EXPECT_TRUE(rec().entries().empty());
+    s->clip = "";
+    s->play();  // no clip set: silence, no error
+    EXPECT_EQ(Log::get().lines().size(), 3u);
+}
+
+TEST(WavTest, HeaderIsReadBackAndNonWavIsRefused) {
+    std::string dir = std::string(VT_BINARY_DIR) + "/test_content/wav";
+    std::filesystem::create_directories(dir);
+    std::string err;
+    ASSERT_TRUE(write_wav_mono16(dir + "/a.wav", 11025, std::vector<float>(11025 / 2, 2.0f), err));
+    WavInfo info;
+    ASSERT_TRUE(read_wav_info(dir + "/a.wav", info, err)) << err;
+    EXPECT_EQ(info.sample_rate, 11025);
+    EXPECT_EQ(info.channels, 1);
+    EXPECT_EQ(info.bits, 16);
+    EXPECT_NEAR(info.seconds(), 0.5, 1e-3);
+    EXPECT_FALSE(read_wav_info(dir + "/missing.wav", info, err));
+    std::ofstream(dir + "/b.wav") << "RIFF1234WAVEjunk";
+    EXPECT_FALSE(read_wav_info(dir + "/b.wav", info, err));
+}
+
+}  // namespace
+}  // namespace vt
