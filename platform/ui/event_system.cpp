@@ -163,6 +163,12 @@ std::string EventSystem::press(Object& o) {
 
 std::vector<UiDrawItem> EventSystem::draw_list() const {
     std::vector<UiDrawItem> out;
+    draw_list(out);
+    return out;
+}
+
+void EventSystem::draw_list(std::vector<UiDrawItem>& out) const {
+    out.clear();
     auto visit = [&](const Object& o, const GuiRect& rect, int sort) {
         for (auto& cp : o.components()) {
             Component* c = cp.get();
@@ -183,7 +189,6 @@ std::vector<UiDrawItem> EventSystem::draw_list() const {
     walk_world(world(), screen_width(), screen_height(), visit);
     std::stable_sort(out.begin(), out.end(),
                      [](const UiDrawItem& a, const UiDrawItem& b) { return a.sort_order < b.sort_order; });
-    return out;
 }
 
 bool EventSystem::sprite_exists(const std::string& name, const std::string& who) {

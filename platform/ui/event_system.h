@@ -63,6 +63,8 @@ public:
     // Everything visible on screen canvases, in drawing order. Images that show
     // nothing (a missing picture) are left out.
     std::vector<UiDrawItem> draw_list() const;
+    // The same into `out` (cleared first), so that a per-frame caller reuses its storage.
+    void draw_list(std::vector<UiDrawItem>& out) const;
 
     // Screen size the UI lays out on: the world's immediate-mode pass size.
     float screen_width() const;

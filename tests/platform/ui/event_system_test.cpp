@@ -66,9 +66,13 @@ protected:
 TEST_F(EventSystemTest, PointerPressClicksTheSceneBoundListenerAndSelectsTheButton) {
     ASSERT_TRUE(world().load_scene_now("Menu"));
     EXPECT_FALSE(events().selected());
+    // Click handlers read the selection (a level button checks its own lock): it is set first.
+    Handle<Object> seen;
+    at("Canvas/Play")->get_component<Button>()->onClick.add([&] { seen = events().selected(); });
     tap({660, 540});  // "Play" spans x 560..760, y 500..580
     EXPECT_EQ(counter().total, 2);
     EXPECT_EQ(events().selected().get(), at("Canvas/Play"));
+    EXPECT_EQ(seen.get(), at("Canvas/Play"));
     // The label on the button is no raycast target: a press on it reaches the button.
     tap({561, 501});
     EXPECT_EQ(counter().total, 4);
@@ -99,7 +103,10 @@ TEST_F(EventSystemTest, RefusedAndInactiveButtonsDoNothing) {
     EXPECT_FALSE(events().selected());
 
     at("Canvas/Hidden")->set_active(true);
+    Handle<Object> seen;
+    at("Canvas/Hidden")->get_component<Button>()->onClick.add([&] { seen = events().selected(); });
     EXPECT_EQ(events().press(*at("Canvas/Hidden")), "");
+    EXPECT_EQ(seen.get(), at("Canvas/Hidden"));
     EXPECT_EQ(counter().total, 1002);
     EXPECT_EQ(events().selected().get(), at("Canvas/Hidden"));
 }
