@@ -1,0 +1,48 @@
+#pragma once
+// A world on the shipped content (its UI templates), a memory store that counts writes
+// per key, and fresh device services (a 1920 x 1080 screen, the simulated bridge, a
+// log-only link opener).
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/device/device_services.h"
+#include "platform/store/memory_store.h"
+#include "tests/support/world_fixture.h"
+
+namespace vt::test {
+
+class CountingStore : public MemoryStore {
+public:
+    std::map<std::string, int> writes;
+
+protected:
+    void put(const std::string& key, StoredValue value) override {
+        ++writes[key];
+        MemoryStore::put(key, std::move(value));
+    }
+};
+
+inline std::string shipped_content() { return std::string(VT_TEST_FIXTURES) + "/../../content"; }
+
+class SettingsTest : public WorldTest {
+protected:
+    explicit SettingsTest(std::string content = shipped_content()) : WorldTest(std::move(content)) {}
+
+    void SetUp() override {
+        WorldTest::SetUp();
+        auto s = std::make_unique<CountingStore>();
+        store = s.get();
+        set_game_store(std::move(s));
+        device_services().reset();
+    }
+    void TearDown() override {
+        WorldTest::TearDown();
+        device_services().reset();
+        set_game_store(nullptr);
+    }
+
+    CountingStore* store = nullptr;
+};
+
+}  // namespace vt::test
