@@ -92,6 +92,7 @@ public:
     void collider_moved(Collider& c);
 
     struct Impl;
+    Impl& impl() { return *impl_; }  // the physics module's own files
 
 private:
     std::unique_ptr<Impl> impl_;

@@ -1,0 +1,151 @@
+#include "platform/physics/character_motor.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/object.h"
+#include "platform/physics/physics_impl.h"
+
+namespace vt {
+
+namespace {
+
+constexpr int kDepenetrationPasses = 4;
+constexpr float kMinMove = 1e-5f;
+
+struct Capsule {
+    btCapsuleShape shape;
+    btQuaternion rotation;
+    Vec3 offset;  // from the object's position to the capsule's centre
+    Capsule(float r, float cyl, const btQuaternion& q, const Vec3& o) : shape(r, cyl), rotation(q), offset(o) {}
+    btTransform at(const Vec3& object_pos) const { return btTransform(rotation, to_bt(object_pos + offset)); }
+};
+
+enum class Surface { Ground, Wall, Ceiling };
+
+Surface classify(const Vec3& n, float min_ground_y) {
+    if (n.y >= min_ground_y) return Surface::Ground;
+    if (n.y <= -0.7f) return Surface::Ceiling;
+    return Surface::Wall;
+}
+
+// Pushes the capsule out of whatever it starts inside (a body dropped on it, a door).
+Vec3 depenetrate(PhysicsWorld::Impl& im, const Capsule& cap, Vec3 pos, const QueryRules& rules) {
+    btCollisionObject probe;
+    probe.setCollisionShape(const_cast<btCapsuleShape*>(&cap.shape));
+    for (int pass = 0; pass < kDepenetrationPasses; ++pass) {
+        probe.setWorldTransform(cap.at(pos));
+        im.overlaps(probe, rules, im.scratch_pen);
+        Vec3 push{};
+        for (const auto& p : im.scratch_pen)
+            if (p.depth > 1e-4f) push += to_vt(p.normal) * (p.depth + 1e-4f);
+        if (push.length_sq() < 1e-10f) break;
+        pos += push;
+    }
+    return pos;
+}
+
+}  // namespace
+
+MoveResult move_and_slide(CapsuleCollider& capsule, const Vec3& delta, const MoveSettings& settings) {
+    MoveResult result;
+    Object& obj = capsule.object();
+    Transform& tr = obj.transform();
+    Vec3 start = tr.position();
+    if (!std::isfinite(delta.x) || !std::isfinite(delta.y) || !std::isfinite(delta.z)) return result;
+    PhysicsWorld& pw = PhysicsWorld::of(capsule.world());
+    if (!capsule.in_physics_world()) {
+        tr.set_position(start + delta);
+        result.moved = delta;
+        return result;
+    }
+    PhysicsWorld::Impl& im = pw.impl();
+    im.prepare_query();
+
+    Vec3 bottom, top;
+    float radius = 0;
+    capsule.world_segment(bottom, top, radius);
+    Vec3 axis = top - bottom;
+    btQuaternion q = axis.length_sq() > 1e-12f ? shortestArcQuat(btVector3(0, 1, 0), to_bt(axis.normalized()))
+                                               : btQuaternion::getIdentity();
+    Capsule cap(std::max(radius, 1e-3f), axis.length(), q, (bottom + top) * 0.5f - start);
+
+    QueryRules rules;
+    rules.mask = static_cast<std::uint32_t>(settings.layer_mask);
+    rules.hit_triggers = false;
+    rules.ignore_root = &obj;
+    if (ColliderRec* self = im.rec(capsule)) rules.as_collider = static_cast<int>(self - im.colliders.data());
+
+    const float skin = std::max(settings.skin, 1e-4f);
+    const float min_ground_y = std::cos(std::clamp(settings.slope_limit, 0.0f, 89.9f) * kDeg2Rad);
+    Vec3 pos = depenetrate(im, cap, start, rules);
+
+    auto note = [&](const PhysicsWorld::Impl::SweepHit& h) {
+        Vec3 n = to_vt(h.normal).normalized();
+        switch (classify(n, min_ground_y)) {
+            case Surface::Ground:
+                if (!result.grounded || n.y > result.ground_normal.y) {
+                    result.grounded = true;
+                    result.ground_normal = n;
+                    result.ground = im.colliders[static_cast<std::size_t>(h.slot)].handle;
+                }
+                return Surface::Ground;
+            case Surface::Ceiling: result.hit_above = true; return Surface::Ceiling;
+            case Surface::Wall: result.hit_side = true; return Surface::Wall;
+        }
+        return Surface::Wall;
+    };
+
+    Vec3 remaining = delta;
+    const Vec3 intent = delta;
+    for (int it = 0; it < std::max(1, settings.max_iterations); ++it) {
+        float len = remaining.length();
+        if (len < kMinMove) break;
+        Vec3 dir = remaining / len;
+        btTransform from = cap.at(pos);
+        btTransform to = cap.at(pos + dir * (len + skin));
+        PhysicsWorld::Impl::SweepHit hit;
+        if (!im.sweep(cap.shape, from, to, rules, hit)) {
+            pos += remaining;
+            break;
+        }
+        float travelled = std::max(0.0f, hit.fraction * (len + skin) - skin);
+        pos += dir * travelled;
+        Vec3 left = remaining - dir * travelled;
+        Vec3 n = to_vt(hit.normal).normalized();
+        Surface s = note(hit);
+        if (s == Surface::Ground) {
+            // Walk along the ground's plane; the vertical part of the move (falling) ends here,
+            // so standing still on a slope does not slide.
+            Vec3 flat{left.x, 0, left.z};
+            left = flat - n * dot(flat, n);
+        } else {
+            Vec3 wall_n = n;
+            if (s == Surface::Wall) {
+                // A steep face stops the walk without lifting the capsule up it.
+                Vec3 h{n.x, 0, n.z};
+                if (h.length_sq() > 1e-8f && n.y > 0) wall_n = h.normalized();
+            }
+            left -= wall_n * dot(left, wall_n);
+        }
+        if (dot(left, intent) <= 0) break;  // pinned between faces
+        remaining = left;
+    }
+
+    if (!result.grounded) {
+        // Standing on something just below also counts, so a walker knows it may jump.
+        btTransform from = cap.at(pos);
+        float probe = skin * 2 + 0.02f;
+        btTransform to = cap.at(pos + Vec3{0, -probe, 0});
+        PhysicsWorld::Impl::SweepHit hit;
+        if (im.sweep(cap.shape, from, to, rules, hit) && classify(to_vt(hit.normal).normalized(), min_ground_y) == Surface::Ground)
+            note(hit);
+    }
+
+    tr.set_position(pos);
+    result.moved = pos - start;
+    pw.collider_moved(capsule);
+    return result;
+}
+
+}  // namespace vt

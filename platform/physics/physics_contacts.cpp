@@ -1,0 +1,205 @@
+// Which pairs Bullet may collide, and the contacts that began in a step.
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+
+#include <algorithm>
+
+#include "platform/engine/object.h"
+#include "platform/engine/world.h"
+#include "platform/physics/physics_impl.h"
+
+namespace vt {
+
+namespace {
+
+// A point this close counts as touching when a pair begins; once touching, a pair
+// stays so while Bullet keeps any point, so resting contacts do not flicker.
+constexpr btScalar kTouchDistance = 0.01f;
+
+std::uint64_t pair_key(std::uint32_t a, std::uint32_t b) {
+    if (a > b) std::swap(a, b);
+    return (static_cast<std::uint64_t>(a) << 32) | b;
+}
+
+// Compound children: Bullet asks per child pair, with shapes only.
+bool child_pair_ok(const btCollisionShape* a, const btCollisionShape* b) {
+    PhysicsWorld::Impl* im = g_detecting;
+    if (!im) return true;
+    int ca = im->collider_of_shape(a), cb = im->collider_of_shape(b);
+    if (ca < 0 || cb < 0) return true;
+    const ColliderRec& ra = im->colliders[static_cast<std::size_t>(ca)];
+    const ColliderRec& rb = im->colliders[static_cast<std::size_t>(cb)];
+    return im->layers_collide(ra.layer, rb.layer) && !im->ignored(ca, cb);
+}
+
+struct InstallChildFilter {
+    InstallChildFilter() {
+        gCompoundChildShapePairCallback = &child_pair_ok;
+        gCompoundCompoundChildShapePairCallback = &child_pair_ok;
+    }
+};
+const InstallChildFilter install_child_filter;
+
+}  // namespace
+
+int PhysicsWorld::Impl::collider_of_shape(const btCollisionShape* s) const {
+    if (!s) return -1;
+    int i = s->getUserIndex();
+    if (i < 0 || static_cast<std::size_t>(i) >= colliders.size()) return -1;
+    const ColliderRec& c = colliders[static_cast<std::size_t>(i)];
+    return c.live && c.shape.get() == s ? i : -1;
+}
+
+int PhysicsWorld::Impl::collider_of(const btCollisionObject* co, int child_index) const {
+    if (!co) return -1;
+    int i = co->getUserIndex();
+    if (co->getUserIndex2() == static_cast<int>(BulletKind::Standalone))
+        return collider_of_shape(co->getCollisionShape());
+    if (co->getUserIndex2() != static_cast<int>(BulletKind::Body)) return -1;
+    if (i < 0 || static_cast<std::size_t>(i) >= bodies.size()) return -1;
+    const BodyRec& b = bodies[static_cast<std::size_t>(i)];
+    if (b.body.get() != co || !b.compound) return -1;
+    int n = b.compound->getNumChildShapes();
+    if (child_index < 0 || child_index >= n) {
+        if (n != 1) return -1;
+        child_index = 0;
+    }
+    return collider_of_shape(b.compound->getChildShape(child_index));
+}
+
+bool OverlapFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+        return false;
+    auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    if (!a || !b || a->getUserIndex2() == 0 || b->getUserIndex2() == 0) return true;  // query probes
+    if (a->isStaticObject() && b->isStaticObject()) return false;
+    auto body_of = [this](const btCollisionObject* o) {
+        if (o->getUserIndex2() == static_cast<int>(BulletKind::Body)) return o->getUserIndex();
+        int c = im_.collider_of(o, -1);
+        return c >= 0 ? im_.colliders[static_cast<std::size_t>(c)].body : -1;
+    };
+    int ba = body_of(a), bb = body_of(b);
+    if (ba >= 0 && ba == bb) return false;  // a body never meets its own triggers
+    if (im_.ignores.empty()) return true;
+    // Drop the pair when every collider pair across it is ignored.
+    auto colliders_of = [this](const btCollisionObject* o, int* out, int cap) {
+        if (o->getUserIndex2() == static_cast<int>(BulletKind::Standalone)) {
+            out[0] = im_.collider_of(o, -1);
+            return 1;
+        }
+        int n = 0;
+        const BodyRec& br = im_.bodies[static_cast<std::size_t>(o->getUserIndex())];
+        for (int s : br.colliders) {
+            if (n == cap) return -1;  // too many to judge here; the child filter decides
+            out[n++] = s;
+        }
+        return n;
+    };
+    int ca[8], cb[8];
+    int na = colliders_of(a, ca, 8), nb = colliders_of(b, cb, 8);
+    if (na <= 0 || nb <= 0) return true;
+    for (int i = 0; i < na; ++i)
+        for (int j = 0; j < nb; ++j)
+            if (!im_.ignored(ca[i], cb[j])) return true;
+    return false;
+}
+
+void PhysicsWorld::Impl::collect_contacts() {
+    scratch_pairs.clear();
+    const int n = dispatcher.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        const int nc = m->getNumContacts();
+        if (nc == 0) continue;
+        for (int j = 0; j < nc; ++j) {
+            const btManifoldPoint& pt = m->getContactPoint(j);
+            int a = collider_of(m->getBody0(), pt.m_index0);
+            int b = collider_of(m->getBody1(), pt.m_index1);
+            if (a < 0 || b < 0 || a == b) continue;
+            const ColliderRec& ra = colliders[static_cast<std::size_t>(a)];
+            const ColliderRec& rb = colliders[static_cast<std::size_t>(b)];
+            if (!layers_collide(ra.layer, rb.layer) || ignored(a, b)) continue;
+            std::uint64_t key = pair_key(ra.serial, rb.serial);
+            if (pt.getDistance() > kTouchDistance) {
+                bool was = std::binary_search(touching.begin(), touching.end(), ContactPair{key},
+                                              [](const ContactPair& x, const ContactPair& y) { return x.key < y.key; });
+                if (!was) continue;
+            }
+            ContactPair p;
+            p.key = key;
+            p.a = a;
+            p.b = b;
+            p.point = to_vt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * btScalar(0.5));
+            p.normal = to_vt(pt.m_normalWorldOnB);
+            scratch_pairs.push_back(p);
+        }
+    }
+    auto by_key = [](const ContactPair& x, const ContactPair& y) { return x.key < y.key; };
+    std::stable_sort(scratch_pairs.begin(), scratch_pairs.end(), by_key);
+    scratch_pairs.erase(std::unique(scratch_pairs.begin(), scratch_pairs.end(),
+                                    [](const ContactPair& x, const ContactPair& y) { return x.key == y.key; }),
+                        scratch_pairs.end());
+    events.clear();
+    for (const ContactPair& p : scratch_pairs) {
+        if (std::binary_search(touching.begin(), touching.end(), p, by_key)) continue;
+        const ColliderRec& ra = colliders[static_cast<std::size_t>(p.a)];
+        const ColliderRec& rb = colliders[static_cast<std::size_t>(p.b)];
+        Event e;
+        e.a = ra.handle;
+        e.b = rb.handle;
+        auto body_object = [this](const ColliderRec& c) {
+            if (c.body < 0) return Handle<Object>();
+            Handle<Object> h = bodies[static_cast<std::size_t>(c.body)].object;
+            return h == c.object ? Handle<Object>() : h;
+        };
+        e.a_body = body_object(ra);
+        e.b_body = body_object(rb);
+        e.point = p.point;
+        e.normal = p.normal;
+        events.push_back(e);
+    }
+    std::swap(touching, scratch_pairs);
+}
+
+namespace {
+
+void send(Object* o, const Collision& col) {
+    if (!o) return;
+    World& w = o->world();
+    // Index loop: a hook may add components.
+    for (std::size_t i = 0; i < o->components().size(); ++i) {
+        Component* c = o->components()[i].get();
+        if (!c->is_active_and_enabled()) continue;
+        w.safe_call(*c, "on_collision_begin", [c, &col] { c->on_collision_begin(col); });
+    }
+}
+
+void deliver(const Handle<Collider>& self, const Handle<Object>& self_body, const Handle<Collider>& other,
+             const Vec3& point, const Vec3& normal) {
+    Collider* s = self.get();
+    Collider* o = other.get();
+    if (!s || !o) return;
+    Collision col;
+    col.other = o->object().handle();
+    col.other_collider = Handle<Component>(static_cast<Component*>(o));
+    col.point = point;
+    col.normal = normal;
+    send(&s->object(), col);
+    send(self_body.get(), col);
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::dispatch_events() {
+    // Hooks may enable, disable or query physics: work from a copy of handles only.
+    dispatching.swap(events);
+    events.clear();
+    for (const Event& e : dispatching) {
+        deliver(e.a, e.a_body, e.b, e.point, e.normal);
+        deliver(e.b, e.b_body, e.a, e.point, -e.normal);
+    }
+    dispatching.clear();
+}
+
+}  // namespace vt

@@ -1,0 +1,201 @@
+#pragma once
+// Inside of the physics world; only the physics .cpp files include it. Bullet objects
+// carry table slots (user indices), never component pointers: a slot's record holds
+// generation-checked handles, so a destroyed component can never be reached through
+// Bullet.
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/physics/physics_world.h"
+
+namespace vt {
+
+// User index 2 of a Bullet collision object: what its user index is a slot of.
+enum class BulletKind : int { Body = 1, Standalone = 2 };
+
+inline btVector3 to_bt(const Vec3& v) { return {v.x, v.y, v.z}; }
+inline Vec3 to_vt(const btVector3& v) {
+    return {static_cast<float>(v.x()), static_cast<float>(v.y()), static_cast<float>(v.z())};
+}
+inline btQuaternion to_bt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat to_vt(const btQuaternion& q) {
+    return {static_cast<float>(q.x()), static_cast<float>(q.y()), static_cast<float>(q.z()), static_cast<float>(q.w())};
+}
+
+// What a query skips, resolved from a QueryFilter.
+struct QueryRules {
+    std::uint32_t mask = ~0u;
+    bool hit_triggers = true;
+    const Object* ignore_root = nullptr;
+    int as_collider = -1;  // also skip what this collider does not collide with
+};
+
+struct ColliderRec {
+    Handle<Collider> handle;
+    Handle<Object> object;
+    std::uint32_t serial = 0;  // unique per registration: keys contact pairs
+    bool live = false;
+    // Inputs the Bullet state was built from; a difference means rebuild.
+    ColliderShape built_shape;
+    Vec3 built_scale{1, 1, 1};
+    bool built_trigger = false;
+    int layer = 0;
+    const Object* parent_seen = nullptr;  // compared only, never dereferenced
+    bool has_ignores = false;
+    std::unique_ptr<btCollisionShape> shape;  // user index: this slot
+    int body = -1;         // owning body slot; -1 static
+    int child_index = -1;  // in the body's compound, solid colliders only
+    btTransform child_pose = btTransform::getIdentity();
+    // Static colliders and every trigger are objects of their own.
+    std::unique_ptr<btCollisionObject> standalone;
+    bool dirty = false;  // queued in dirty_colliders
+    bool is_standalone() const { return built_trigger || body < 0; }
+};
+
+struct BodyRec {
+    Handle<Rigidbody> handle;
+    Handle<Object> object;
+    bool live = false;
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    std::vector<int> colliders;  // solid colliders, in child order
+    bool kinematic = false;
+    float mass = 1;
+    bool gravity = true;
+    float drag = 0, angular_drag = 0;
+    bool freeze_rotation = false;
+    int depth = 0;
+    btTransform written = btTransform::getIdentity();  // last pose set on or read from Bullet
+    bool in_world = false;
+    bool dirty = false;  // queued in dirty_bodies
+};
+
+struct IgnorePair {
+    std::uint64_t a = 0, b = 0;  // packed handle ids, a < b
+    Handle<Collider> ha, hb;
+};
+
+struct ContactPair {
+    std::uint64_t key = 0;
+    int a = -1, b = -1;  // collider slots
+    Vec3 point{}, normal{};  // normal from b toward a
+};
+
+class OverlapFilter : public btOverlapFilterCallback {
+public:
+    explicit OverlapFilter(PhysicsWorld::Impl& im) : im_(im) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+
+private:
+    PhysicsWorld::Impl& im_;
+};
+
+struct PhysicsWorld::Impl {
+    Impl();
+    ~Impl();
+
+    // Bullet, in construction order.
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    OverlapFilter filter{*this};
+
+    std::vector<ColliderRec> colliders;
+    std::vector<int> free_colliders;
+    std::vector<BodyRec> bodies;
+    std::vector<int> free_bodies;
+    std::vector<int> dynamic_order;  // dynamic body slots, parents before children
+    std::vector<IgnorePair> ignores;  // sorted by (a, b)
+    std::uint32_t collide_masks[32];
+    std::uint32_t next_serial = 1;
+    Vec3 gravity{0, -9.81f, 0};
+
+    std::vector<std::unique_ptr<btCollisionShape>> graveyard;  // shapes still in a stale compound
+    std::vector<int> dirty_colliders;
+    std::vector<int> dirty_bodies;
+    bool membership_dirty = false;
+    bool poses_stale = true;
+
+    std::vector<ContactPair> touching, scratch_pairs;
+    struct Event {
+        Handle<Collider> a, b;
+        Handle<Object> a_body, b_body;  // rigidbody objects other than the colliders' own
+        Vec3 point, normal;             // normal from b toward a
+    };
+    std::vector<Event> events, dispatching;
+
+    // --- physics_sync.cpp
+    void flush();
+    void sync_all();
+    void mark_collider(int slot);
+    void mark_body(int slot);
+    int owner_body(const Object& o) const;
+    void rebuild_collider(int slot);
+    void rebuild_body(int slot);
+    void place_standalone(ColliderRec& c, bool wake);
+    void sync_body_pose(BodyRec& b);
+    void write_back();
+    void remove_standalone(ColliderRec& c);
+    void remove_body_object(BodyRec& b);
+    void wake_around(const btCollisionObject& co);
+    std::uint32_t group_of_layers(std::uint32_t layers) const;
+    std::uint32_t mask_of_layers(std::uint32_t layers) const;
+    void add_to_world(btCollisionObject& co, std::uint32_t layers, bool rigid);
+
+    // --- physics_world.cpp
+    void prepare_query();
+    ColliderRec* rec(const Collider& c);
+    BodyRec* rec(const Rigidbody& b);
+    bool ignored(int slot_a, int slot_b) const;
+    bool layers_collide(int layer_a, int layer_b) const;
+    void refresh_ignores(ColliderRec& c) const;
+    void refresh_proxies(int slot);
+
+    // --- physics_contacts.cpp
+    void collect_contacts();
+    void dispatch_events();
+
+    // --- shared lookups
+    // The collider slot a Bullet hit names: a standalone object, or a compound child.
+    int collider_of(const btCollisionObject* co, int child_index) const;
+    int collider_of_shape(const btCollisionShape* s) const;
+    bool accepts(int slot, const QueryRules& r) const;
+    bool contains_point(int slot, const btVector3& p) const;
+    void fill_hit(int slot, const btVector3& point, const btVector3& normal, float distance, RaycastHit& out) const;
+    btTransform collider_pose(int slot) const;  // where Bullet has the collider now
+
+    // --- physics_queries.cpp
+    struct SweepHit {
+        int slot = -1;
+        float fraction = 1;
+        btVector3 point{0, 0, 0}, normal{0, 0, 0};
+    };
+    // Ray or shape sweep limited to what the scene can hold; false when nothing can be hit.
+    bool cast_length(const btVector3& from, float max_distance, float& length);
+    bool sweep(const btConvexShape& shape, const btTransform& from, const btTransform& to, const QueryRules& rules,
+               SweepHit& out);
+    struct Penetration {
+        int slot = -1;
+        btVector3 normal{0, 0, 0};  // pushes the probe out
+        float depth = 0;
+    };
+    // What overlaps `probe` (placed, not in the world).
+    void overlaps(btCollisionObject& probe, const QueryRules& rules, std::vector<Penetration>& out);
+    std::vector<Penetration> scratch_pen;
+    std::vector<RaycastHit> scratch_hits;
+};
+
+// Set while Bullet runs collision detection, for the compound child filter callback,
+// which Bullet offers only as a global.
+extern PhysicsWorld::Impl* g_detecting;
+
+std::unique_ptr<btCollisionShape> make_shape(const ColliderShape& s, const Vec3& scale);
+// Drag per second as Bullet damping for the engine's fixed step.
+float drag_to_damping(float drag);
+
+}  // namespace vt

@@ -1,0 +1,433 @@
+// Keeping the Bullet world in step with the scene: shapes from collider fields, bodies
+// from rigid bodies and their colliders, poses from objects and back.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/object.h"
+#include "platform/physics/physics_impl.h"
+
+namespace vt {
+
+namespace {
+
+constexpr float kMinExtent = 1e-3f;
+constexpr float kFixedDt = 0.02f;  // the engine's physics step
+
+float finite_abs(float v) { return std::isfinite(v) ? std::fabs(v) : 0.0f; }
+
+bool same_shape(const ColliderShape& a, const ColliderShape& b) {
+    return a.kind == b.kind && a.center == b.center && a.size == b.size && a.radius == b.radius && a.height == b.height;
+}
+
+bool near_pose(const btTransform& a, const btTransform& b) {
+    if ((a.getOrigin() - b.getOrigin()).length2() > 1e-8f) return false;
+    return std::fabs(a.getRotation().dot(b.getRotation())) > btScalar(1) - btScalar(1e-7);
+}
+
+bool finite_pose(const btTransform& t) {
+    const btVector3& o = t.getOrigin();
+    btQuaternion q = t.getRotation();
+    return std::isfinite(o.x()) && std::isfinite(o.y()) && std::isfinite(o.z()) && std::isfinite(q.w());
+}
+
+btTransform object_pose(const Object& o) {
+    const Transform& t = o.transform();
+    return btTransform(to_bt(t.rotation()), to_bt(t.position()));
+}
+
+// World pose of a collider's shape: its object's rotation at the scaled centre.
+btTransform shape_pose(const Object& o, const Vec3& center) {
+    const Transform& t = o.transform();
+    return btTransform(to_bt(t.rotation()), to_bt(t.transform_point(center)));
+}
+
+int depth_of(const Object& o) {
+    int d = 0;
+    for (const Object* p = o.parent(); p; p = p->parent()) ++d;
+    return d;
+}
+
+}  // namespace
+
+std::unique_ptr<btCollisionShape> make_shape(const ColliderShape& s, const Vec3& scale) {
+    Vec3 a{finite_abs(scale.x), finite_abs(scale.y), finite_abs(scale.z)};
+    switch (s.kind) {
+        case ColliderShape::Kind::Box: {
+            btVector3 half(std::max(kMinExtent, finite_abs(s.size.x) * a.x * 0.5f),
+                           std::max(kMinExtent, finite_abs(s.size.y) * a.y * 0.5f),
+                           std::max(kMinExtent, finite_abs(s.size.z) * a.z * 0.5f));
+            auto box = std::make_unique<btBoxShape>(half);
+            // The margin lies inside the extents but rounds edges and corners by its
+            // size: kept small so that sweeps meet edges where they are.
+            box->setMargin(std::min(btScalar(0.01), half[half.minAxis()] * btScalar(0.2)));
+            return box;
+        }
+        case ColliderShape::Kind::Sphere: {
+            float r = finite_abs(s.radius) * std::max({a.x, a.y, a.z});
+            return std::make_unique<btSphereShape>(std::max(kMinExtent, r));
+        }
+        case ColliderShape::Kind::Capsule: {
+            float r = std::max(kMinExtent, finite_abs(s.radius) * std::max(a.x, a.z));
+            float h = finite_abs(s.height) * a.y;
+            return std::make_unique<btCapsuleShape>(r, std::max(0.0f, h - 2 * r));
+        }
+    }
+    return std::make_unique<btSphereShape>(kMinExtent);
+}
+
+float drag_to_damping(float drag) {
+    if (!(drag > 0)) return 0;
+    // Bullet scales velocity by (1 - d)^dt; we want 1 / (1 + drag * dt) per step.
+    float d = 1.0f - std::pow(1.0f + drag * kFixedDt, -1.0f / kFixedDt);
+    return std::clamp(d, 0.0f, 1.0f);
+}
+
+void PhysicsWorld::Impl::mark_collider(int slot) {
+    ColliderRec& c = colliders[static_cast<std::size_t>(slot)];
+    if (c.dirty) return;
+    c.dirty = true;
+    dirty_colliders.push_back(slot);
+}
+
+void PhysicsWorld::Impl::mark_body(int slot) {
+    BodyRec& b = bodies[static_cast<std::size_t>(slot)];
+    if (b.dirty) return;
+    b.dirty = true;
+    dirty_bodies.push_back(slot);
+}
+
+int PhysicsWorld::Impl::owner_body(const Object& o) const {
+    for (const Object* p = &o; p; p = p->parent()) {
+        std::vector<Rigidbody*> found;
+        p->get_components(found);
+        for (Rigidbody* r : found)
+            if (r->slot_ >= 0) return r->slot_;
+    }
+    return -1;
+}
+
+std::uint32_t PhysicsWorld::Impl::mask_of_layers(std::uint32_t layers) const {
+    std::uint32_t m = 0;
+    for (int l = 0; l < 32; ++l)
+        if (layers & (1u << l)) m |= collide_masks[l];
+    return m;
+}
+
+std::uint32_t PhysicsWorld::Impl::group_of_layers(std::uint32_t layers) const { return layers; }
+
+void PhysicsWorld::Impl::add_to_world(btCollisionObject& co, std::uint32_t layers, bool rigid) {
+    int group = static_cast<int>(group_of_layers(layers));
+    int mask = static_cast<int>(mask_of_layers(layers));
+    if (rigid) world.addRigidBody(static_cast<btRigidBody*>(&co), group, mask);
+    else world.addCollisionObject(&co, group, mask);
+}
+
+namespace {
+struct WakeCallback : btBroadphaseAabbCallback {
+    const btCollisionObject* self = nullptr;
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* co = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (co != self && !co->isStaticOrKinematicObject() && co->getActivationState() == ISLAND_SLEEPING)
+            co->activate(true);
+        return true;
+    }
+};
+}  // namespace
+
+void PhysicsWorld::Impl::wake_around(const btCollisionObject& co) {
+    if (!co.getCollisionShape()) return;
+    btVector3 mn, mx;
+    co.getCollisionShape()->getAabb(co.getWorldTransform(), mn, mx);
+    btVector3 pad(0.05f, 0.05f, 0.05f);
+    WakeCallback cb;
+    cb.self = &co;
+    broadphase.aabbTest(mn - pad, mx + pad, cb);
+}
+
+void PhysicsWorld::Impl::remove_standalone(ColliderRec& c) {
+    if (!c.standalone || !c.standalone->getBroadphaseHandle()) return;
+    // Something resting on a vanished floor must fall.
+    if (c.standalone->isStaticObject()) wake_around(*c.standalone);
+    world.removeCollisionObject(c.standalone.get());
+}
+
+void PhysicsWorld::Impl::remove_body_object(BodyRec& b) {
+    if (!b.in_world) return;
+    wake_around(*b.body);
+    world.removeRigidBody(b.body.get());
+    b.in_world = false;
+}
+
+void PhysicsWorld::Impl::place_standalone(ColliderRec& c, bool wake) {
+    Object* o = c.object.get();
+    if (!o || !c.standalone) return;
+    btTransform t = shape_pose(*o, c.built_shape.center);
+    if (!finite_pose(t)) return;
+    btCollisionObject& co = *c.standalone;
+    if (t == co.getWorldTransform()) return;
+    bool in_world = co.getBroadphaseHandle() != nullptr;
+    if (wake && in_world && co.isStaticObject()) wake_around(co);
+    co.setWorldTransform(t);
+    co.setInterpolationWorldTransform(t);
+    if (in_world) {
+        world.updateSingleAabb(&co);
+        if (wake && co.isStaticObject()) wake_around(co);
+    }
+}
+
+void PhysicsWorld::Impl::rebuild_collider(int slot) {
+    ColliderRec& c = colliders[static_cast<std::size_t>(slot)];
+    c.dirty = false;
+    Collider* k = c.handle.get();
+    Object* o = c.object.get();
+    if (!k || !o) return;
+    ColliderShape s = k->shape();
+    Vec3 sc = o->transform().lossy_scale();
+    bool shape_changed = !c.shape || !same_shape(s, c.built_shape) || !(sc == c.built_scale);
+    bool placement_changed = c.built_trigger != k->is_trigger || c.layer != o->layer();
+    c.built_shape = s;
+    c.built_scale = sc;
+    c.built_trigger = k->is_trigger;
+    c.layer = std::clamp(o->layer(), 0, 31);
+    if (shape_changed) {
+        if (c.shape) graveyard.push_back(std::move(c.shape));
+        c.shape = make_shape(s, sc);
+        c.shape->setUserIndex(slot);
+    }
+    // Membership of the owning body's compound (solid colliders only).
+    bool solid_in_body = !c.built_trigger && c.body >= 0;
+    if (c.body >= 0) {
+        BodyRec& b = bodies[static_cast<std::size_t>(c.body)];
+        auto it = std::find(b.colliders.begin(), b.colliders.end(), slot);
+        bool listed = it != b.colliders.end();
+        if (solid_in_body && !listed) b.colliders.push_back(slot);
+        if (!solid_in_body && listed) b.colliders.erase(it);
+        if (solid_in_body != listed || (solid_in_body && (shape_changed || placement_changed))) mark_body(c.body);
+    }
+    if (!c.is_standalone()) {
+        if (c.standalone) {
+            remove_standalone(c);
+            c.standalone.reset();
+        }
+        return;
+    }
+    if (!c.standalone) c.standalone = std::make_unique<btCollisionObject>();
+    else remove_standalone(c);
+    btCollisionObject& co = *c.standalone;
+    co.setCollisionShape(c.shape.get());
+    co.setUserIndex(slot);
+    co.setUserIndex2(static_cast<int>(BulletKind::Standalone));
+    int flags = co.getCollisionFlags() &
+                ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
+                  btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    // A trigger on a body moves with it: kinematic, so that it meets static colliders.
+    flags |= c.body >= 0 ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    if (c.built_trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    co.setCollisionFlags(flags);
+    co.forceActivationState(c.body >= 0 ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    btTransform t = shape_pose(*o, s.center);
+    if (!finite_pose(t)) t.setIdentity();
+    co.setWorldTransform(t);
+    co.setInterpolationWorldTransform(t);
+    add_to_world(co, 1u << c.layer, false);
+    if (co.isStaticObject()) wake_around(co);
+}
+
+void PhysicsWorld::Impl::rebuild_body(int slot) {
+    BodyRec& b = bodies[static_cast<std::size_t>(slot)];
+    b.dirty = false;
+    Rigidbody* rb = b.handle.get();
+    Object* o = b.object.get();
+    if (!rb || !o) return;
+    if (b.in_world) {
+        world.removeRigidBody(b.body.get());
+        b.in_world = false;
+    }
+    btTransform pose = object_pose(*o);
+    if (!finite_pose(pose)) pose.setIdentity();
+    btTransform inv = pose.inverse();
+    auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.colliders.size()));
+    std::uint32_t layers = 0;
+    for (std::size_t i = 0; i < b.colliders.size(); ++i) {
+        ColliderRec& c = colliders[static_cast<std::size_t>(b.colliders[i])];
+        Object* co = c.object.get();
+        c.child_index = static_cast<int>(i);
+        c.child_pose = co ? inv * shape_pose(*co, c.built_shape.center) : btTransform::getIdentity();
+        if (!finite_pose(c.child_pose)) c.child_pose.setIdentity();
+        compound->addChildShape(c.child_pose, c.shape.get());
+        layers |= 1u << c.layer;
+    }
+    b.kinematic = rb->is_kinematic;
+    b.mass = std::isfinite(rb->mass) && rb->mass > 0 ? rb->mass : 1.0f;
+    b.gravity = rb->use_gravity;
+    b.drag = rb->drag;
+    b.angular_drag = rb->angular_drag;
+    b.freeze_rotation = rb->freeze_rotation;
+    b.depth = depth_of(*o);
+    btScalar mass = b.kinematic ? 0 : b.mass;
+    btVector3 inertia(0, 0, 0);
+    if (!b.kinematic && compound->getNumChildShapes() > 0) compound->calculateLocalInertia(mass, inertia);
+    if (!b.body) {
+        btRigidBody::btRigidBodyConstructionInfo ci(mass, nullptr, compound.get(), inertia);
+        b.body = std::make_unique<btRigidBody>(ci);
+    } else {
+        b.body->setCollisionShape(compound.get());
+        b.body->setMassProps(mass, inertia);
+    }
+    b.compound = std::move(compound);
+    btRigidBody& body = *b.body;
+    body.updateInertiaTensor();
+    body.setUserIndex(slot);
+    body.setUserIndex2(static_cast<int>(BulletKind::Body));
+    int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    if (b.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    body.setCollisionFlags(flags);
+    if (b.gravity) body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+    else body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    body.setGravity(b.gravity && !b.kinematic ? to_bt(gravity) : btVector3(0, 0, 0));
+    body.setDamping(drag_to_damping(b.drag), drag_to_damping(b.angular_drag));
+    body.setAngularFactor(b.freeze_rotation ? 0 : 1);
+    body.setWorldTransform(pose);
+    body.setInterpolationWorldTransform(pose);
+    b.written = pose;
+    if (b.kinematic) {
+        body.setLinearVelocity(btVector3(0, 0, 0));
+        body.setAngularVelocity(btVector3(0, 0, 0));
+        body.forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        body.forceActivationState(ACTIVE_TAG);
+        body.setDeactivationTime(0);
+    }
+    add_to_world(body, layers, true);
+    b.in_world = true;
+    std::erase(dynamic_order, slot);
+    if (!b.kinematic) {
+        auto pos = std::upper_bound(dynamic_order.begin(), dynamic_order.end(), b.depth,
+                                    [this](int d, int s) { return d < bodies[static_cast<std::size_t>(s)].depth; });
+        dynamic_order.insert(pos, slot);
+    }
+}
+
+void PhysicsWorld::Impl::flush() {
+    if (membership_dirty) {
+        membership_dirty = false;
+        for (std::size_t i = 0; i < colliders.size(); ++i) {
+            ColliderRec& c = colliders[i];
+            Object* o = c.live ? c.object.get() : nullptr;
+            if (!o) continue;
+            int nb = owner_body(*o);
+            if (nb == c.body) continue;
+            if (c.body >= 0) {
+                BodyRec& old = bodies[static_cast<std::size_t>(c.body)];
+                if (std::erase(old.colliders, static_cast<int>(i))) mark_body(c.body);
+            }
+            c.body = nb;
+            mark_collider(static_cast<int>(i));
+        }
+    }
+    for (std::size_t k = 0; k < dirty_colliders.size(); ++k) {
+        int s = dirty_colliders[k];
+        ColliderRec& c = colliders[static_cast<std::size_t>(s)];
+        if (c.live && c.dirty) rebuild_collider(s);
+        else c.dirty = false;
+    }
+    dirty_colliders.clear();
+    for (std::size_t k = 0; k < dirty_bodies.size(); ++k) {
+        int s = dirty_bodies[k];
+        BodyRec& b = bodies[static_cast<std::size_t>(s)];
+        if (b.live && b.dirty) rebuild_body(s);
+        else b.dirty = false;
+    }
+    dirty_bodies.clear();
+    graveyard.clear();
+}
+
+void PhysicsWorld::Impl::sync_body_pose(BodyRec& b) {
+    Object* o = b.object.get();
+    if (!o || !b.in_world) return;
+    btTransform t = object_pose(*o);
+    if (!finite_pose(t)) return;
+    if (b.kinematic) {
+        // Bullet derives the kinematic velocity from the previous pose at the step.
+        b.body->setWorldTransform(t);
+        b.written = t;
+        return;
+    }
+    if (near_pose(t, b.written)) return;
+    b.body->setWorldTransform(t);
+    b.body->setInterpolationWorldTransform(t);
+    b.body->activate(true);
+    b.written = t;
+}
+
+void PhysicsWorld::Impl::sync_all() {
+    for (std::size_t i = 0; i < colliders.size(); ++i) {
+        ColliderRec& c = colliders[i];
+        if (!c.live || c.dirty) continue;
+        Collider* k = c.handle.get();
+        Object* o = c.object.get();
+        if (!k || !o) continue;
+        if (o->parent() != c.parent_seen) {
+            c.parent_seen = o->parent();
+            membership_dirty = true;
+        }
+        if (!same_shape(k->shape(), c.built_shape) || !(o->transform().lossy_scale() == c.built_scale) ||
+            k->is_trigger != c.built_trigger || o->layer() != c.layer)
+            mark_collider(static_cast<int>(i));
+    }
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        BodyRec& b = bodies[i];
+        if (!b.live || b.dirty) continue;
+        Rigidbody* r = b.handle.get();
+        if (!r) continue;
+        float mass = std::isfinite(r->mass) && r->mass > 0 ? r->mass : 1.0f;
+        if (r->is_kinematic != b.kinematic || mass != b.mass || r->use_gravity != b.gravity || r->drag != b.drag ||
+            r->angular_drag != b.angular_drag || r->freeze_rotation != b.freeze_rotation)
+            mark_body(static_cast<int>(i));
+    }
+    flush();
+    for (auto& b : bodies) {
+        if (!b.live || !b.in_world) continue;
+        sync_body_pose(b);
+        // Colliders on child objects may have moved relative to the body.
+        bool moved = false;
+        Object* bo = b.object.get();
+        btTransform inv = b.written.inverse();
+        for (int s : b.colliders) {
+            ColliderRec& c = colliders[static_cast<std::size_t>(s)];
+            Object* co = c.object.get();
+            if (!co || co == bo || c.child_index < 0) continue;
+            btTransform t = inv * shape_pose(*co, c.built_shape.center);
+            if (!finite_pose(t) || near_pose(t, c.child_pose)) continue;
+            c.child_pose = t;
+            b.compound->updateChildTransform(c.child_index, t, false);
+            moved = true;
+        }
+        if (moved) {
+            b.compound->recalculateLocalAabb();
+            b.body->activate(true);
+        }
+    }
+    for (auto& c : colliders)
+        if (c.live && c.standalone) place_standalone(c, true);
+}
+
+void PhysicsWorld::Impl::write_back() {
+    for (int s : dynamic_order) {
+        BodyRec& b = bodies[static_cast<std::size_t>(s)];
+        Object* o = b.object.get();
+        if (!o || !b.in_world || !b.body->isActive()) continue;
+        const btTransform& t = b.body->getWorldTransform();
+        if (!finite_pose(t)) continue;
+        o->transform().set_position(to_vt(t.getOrigin()));
+        o->transform().set_rotation(to_vt(t.getRotation()));
+        b.written = t;
+    }
+    // Triggers riding on dynamic bodies follow their objects now.
+    for (auto& c : colliders) {
+        if (!c.live || !c.standalone || c.body < 0) continue;
+        if (!bodies[static_cast<std::size_t>(c.body)].kinematic) place_standalone(c, false);
+    }
+}
+
+}  // namespace vt

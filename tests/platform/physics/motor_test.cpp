@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include "tests/platform/physics/physics_fixture.h"
+
+namespace vt::test {
+namespace {
+
+class MotorTest : public PhysicsTest {
+protected:
+    // A walker: capsule 1.8 high, radius 0.4, object origin at its centre.
+    CapsuleCollider* walker(const Vec3& pos) {
+        Object* o = object_at("Walker", pos);
+        auto* cap = o->add_component<CapsuleCollider>();
+        cap->radius = 0.4f;
+        cap->height = 1.8f;
+        body(o, 1, true);
+        return cap;
+    }
+};
+
+TEST_F(MotorTest, FallsOntoTheFloorAndStandsThere) {
+    floor_box();
+    CapsuleCollider* cap = walker({0, 3, 0});
+    MoveResult r = move_and_slide(*cap, {0, -5, 0});
+    EXPECT_TRUE(r.grounded);
+    EXPECT_EQ(r.ground.get(), world().find_path("Floor")->get_component<Collider>());
+    EXPECT_NEAR(cap->transform().position().y, 0.9f, 0.03f);
+    EXPECT_NEAR(r.moved.y, 0.9f - 3, 0.03f);
+    // Standing still: grounded through the probe below.
+    r = move_and_slide(*cap, {});
+    EXPECT_TRUE(r.grounded);
+    EXPECT_NEAR(cap->transform().position().y, 0.9f, 0.03f);
+}
+
+TEST_F(MotorTest, StopsAtAWallAndSlidesAlongIt) {
+    floor_box();
+    box("Wall", {2, 1, 0}, {1, 4, 10});  // face at x = 1.5
+    CapsuleCollider* cap = walker({0, 0.91f, 0});
+    MoveResult r = move_and_slide(*cap, {3, -0.1f, 0});
+    EXPECT_TRUE(r.hit_side);
+    EXPECT_NEAR(cap->transform().position().x, 1.1f, 0.03f);
+    // Diagonal into the wall: the x part is stopped, the z part is kept.
+    Vec3 before = cap->transform().position();
+    r = move_and_slide(*cap, {1, -0.1f, 1});
+    EXPECT_NEAR(cap->transform().position().x, before.x, 0.03f);
+    EXPECT_NEAR(cap->transform().position().z, before.z + 1, 0.05f);
+    EXPECT_TRUE(r.grounded);
+}
+
+TEST_F(MotorTest, DoesNotSlideDownAWalkableSlopeNorClimbASteepOne) {
+    Object* ramp = box("Ramp", {0, 0, 0}, {20, 1, 20});
+    ramp->transform().set_euler({0, 0, 30});  // 30 degrees
+    Object* cliff = box("Cliff", {30, 0, 0}, {20, 1, 20});
+    cliff->transform().set_euler({0, 0, 70});
+    CapsuleCollider* cap = walker({0, 4, 0});
+    move_and_slide(*cap, {0, -5, 0});
+    Vec3 rest = cap->transform().position();
+    for (int i = 0; i < 10; ++i) {
+        MoveResult r = move_and_slide(*cap, {0, -0.2f, 0});
+        EXPECT_TRUE(r.grounded);
+    }
+    EXPECT_NEAR(cap->transform().position().x, rest.x, 0.02f);
+    EXPECT_NEAR(cap->transform().position().y, rest.y, 0.02f);
+
+    CapsuleCollider* climber = walker({24, 3, 0});
+    Vec3 start = climber->transform().position();
+    for (int i = 0; i < 20; ++i) move_and_slide(*climber, {0.3f, 0, 0});
+    EXPECT_LE(climber->transform().position().y, start.y + 0.05f);
+}
+
+TEST_F(MotorTest, IgnoresItsOwnCollidersTriggersAndIgnoredPairs) {
+    floor_box();
+    CapsuleCollider* cap = walker({0, 0.91f, 0});
+    Object* sensor = object_at("Sensor", {0, 0.91f, 0}, 0, &cap->object());
+    sensor->add_component<SphereCollider>()->radius = 1.5f;  // a child collider of its own
+    Object* zone = box("Zone", {2, 1, 0}, {1, 2, 1});
+    zone->get_component<Collider>()->is_trigger = true;
+    Object* door = box("Door", {4, 1, 0}, {1, 2, 2});
+    ignore_collision(*cap, *door->get_component<Collider>());
+    Object* wall = box("Wall", {6, 1, 0}, {1, 2, 2}, 7);
+    MoveSettings s;
+    s.layer_mask = ~layer_bit(7);
+    move_and_slide(*cap, {8, 0, 0}, s);
+    EXPECT_NEAR(cap->transform().position().x, 8, 0.01f);
+    (void)wall;
+    move_and_slide(*cap, {-3, 0, 0});  // the wall's layer counts again
+    EXPECT_NEAR(cap->transform().position().x, 6.9f, 0.03f);
+}
+
+TEST_F(MotorTest, PushesOutOfAnOverlapBeforeMoving) {
+    floor_box();
+    CapsuleCollider* cap = walker({0, 0.6f, 0});  // 0.3 into the floor
+    MoveResult r = move_and_slide(*cap, {});
+    EXPECT_GE(cap->transform().position().y, 0.9f - 0.02f);
+    EXPECT_TRUE(r.grounded);
+}
+
+TEST_F(MotorTest, WalkingIntoAPickupReportsTheContact) {
+    floor_box();
+    Object* pickup = box("HealthKit", {3, 0.5f, 0}, {0.5f, 0.5f, 0.5f});
+    pickup->get_component<Collider>()->is_trigger = true;
+    ContactLog* log = log_on(pickup);
+    CapsuleCollider* cap = walker({0, 0.91f, 0});
+    for (int i = 0; i < 60; ++i) {
+        move_and_slide(*cap, {0.1f, -0.05f, 0});
+        world().frame();
+    }
+    EXPECT_GT(cap->transform().position().x, 5.9f);
+    EXPECT_EQ(log->count_with(&cap->object()), 1);
+}
+
+}  // namespace
+}  // namespace vt::test
