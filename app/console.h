@@ -64,6 +64,11 @@ void add_service_commands(Console& c);
 //   static const bool added = (vt::app::extra_command_sets().push_back(&add_mine), true);
 std::vector<std::function<void(Console&)>>& extra_command_sets();
 
+// Set while a window shows the run: saves its next frame as a PNG.
+std::function<bool(const std::string&)>& screenshot_handler();
+// The windowed run; -1 when no window could be opened.
+int run_windowed(const Options& options);
+
 // The headless run: options applied, commands from `in` (or --script / --autoplay).
 int run_headless(const Options& options, std::istream& in, std::ostream& out);
 

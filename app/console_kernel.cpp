@@ -140,6 +140,12 @@ void add_kernel_commands(Console& con) {
         for (std::size_t i = 0; i < a.size(); ++i) s += (i ? " " : "") + a[i].text;
         c.print(s);
     });
+    con.add("screenshot", [](Console& c, const std::vector<Arg>& a) {
+        if (!c.expect_args(a, 1, 1, "screenshot FILE.png")) return;
+        auto& h = screenshot_handler();
+        if (!h) return c.fail("no window to take a screenshot of");
+        h(a[0].text);
+    });
     con.add("quit", [](Console& c, const std::vector<Arg>&) { c.request_quit(); });
 }
 

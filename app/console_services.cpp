@@ -6,6 +6,8 @@
 #include "platform/adsdk/ad_networks.h"
 #include "platform/adsdk/simulated_first_sdk.h"
 #include "platform/adsdk/simulated_second_sdk.h"
+#include "platform/audio/audio_listener.h"
+#include "platform/ui/event_system.h"
 #include "platform/device/device_services.h"
 #include "platform/stats/stats.h"
 #include "platform/store/store.h"
@@ -100,6 +102,16 @@ void add_service_commands(Console& con) {
     con.add("ads offline", [](Console& c, const std::vector<Arg>& a) {
         if (!c.expect_args(a, 0, 0, "ads offline")) return;
         if (auto* d = device_services().desktop_device()) d->set_internet_reachability(Reachability::NotReachable);
+    });
+    con.add("volume", [](Console& c, const std::vector<Arg>& a) {
+        if (c.expect_args(a, 0, 0, "volume")) c.print(format_float(AudioListener::volume()));
+    });
+    con.add("press", [](Console& c, const std::vector<Arg>& a) {
+        if (!c.expect_args(a, 1, 1, "press PATH")) return;
+        Object* o = c.world().find_path(a[0].text);
+        if (!o) return c.fail("no object at " + a[0].text);
+        std::string why = EventSystem::of(c.world()).press(*o);
+        if (!why.empty()) c.fail(why);
     });
     for (auto& add : extra_command_sets()) add(con);
 }

@@ -1,0 +1,390 @@
+#include "platform/front/desktop_front.h"
+
+#include <SDL.h>
+#include <imgui.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <stb/stb_image_write.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+#include "platform/adsdk/ad_networks.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/audio_listener.h"
+#include "platform/audio/sdl_audio_backend.h"
+#include "platform/device/device_services.h"
+#include "platform/engine/log.h"
+#include "platform/engine/reflect.h"
+#include "platform/engine/world.h"
+#include "platform/front/gl.h"
+#include "platform/front/renderer.h"
+#include "platform/front/ui_painter.h"
+
+namespace vt::front {
+
+bool display_available() {
+    const char* d = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    if ((!d || !*d) && (!w || !*w)) return false;
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return true;
+}
+
+namespace {
+
+// The game's pause, reached by name: the front end knows no game header.
+void call_on(World& w, const std::string& type, const std::string& op) {
+    for (Component* c : w.all_components())
+        if (c->type_info() && c->type_info()->name == type && c->is_active_and_enabled()) {
+            call_op_and_start(*c, op);
+            return;
+        }
+}
+
+bool playing(World& w) { return w.active_scene() == "GamePlay" && w.time_scale() > 0 && !ad_networks().showing(); }
+
+}  // namespace
+
+struct DesktopFront::Impl : WorldSystem {
+    FrontConfig config;
+    SDL_Window* window = nullptr;
+    SDL_GLContext gl = nullptr;
+    SDL_GameController* pad = nullptr;
+    std::unique_ptr<Renderer> renderer = std::make_unique<Renderer>();
+    ImGuiPass gui;
+    World* world = nullptr;
+    bool frame_open = false;
+    bool quit = false;
+    bool relative = false;
+    bool fullscreen = false;
+    bool focus_muted = false;
+    float volume_before_focus = 1;
+    long frames = 0;
+    double total_ms = 0;
+    std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+    std::string pending_shot;
+    // Touch controls: which pointer role is active.
+    bool stick_active = false, fire_active = false;
+    Vec2 stick_origin{}, stick_now{}, look_last{};
+    bool look_active = false;
+
+    void frame_begin(double) override { present_and_begin(); }
+
+    void window_size(int& w, int& h) { SDL_GL_GetDrawableSize(window, &w, &h); }
+
+    void set_relative(bool on) {
+        if (on == relative) return;
+        relative = on;
+        SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
+    }
+
+    void on_focus(bool gained) {
+        if (!world) return;
+        if (!gained) {
+            if (playing(*world)) call_on(*world, "GameController", "OnPause");
+            else if (!focus_muted) {
+                focus_muted = true;
+                volume_before_focus = AudioListener::volume();
+                AudioListener::set_volume(0);
+            }
+        } else if (focus_muted) {
+            focus_muted = false;
+            AudioListener::set_volume(volume_before_focus);
+        }
+    }
+
+    void poll() {
+        Input& in = world->input();
+        int ww, wh;
+        window_size(ww, wh);
+        Vec2 centre{ww * 0.5f, wh * 0.5f};
+        SDL_Event e;
+        float mx = 0, my = 0;
+        while (SDL_PollEvent(&e)) {
+            ImGui_ImplSDL2_ProcessEvent(&e);
+            switch (e.type) {
+                case SDL_QUIT: quit = true; break;
+                case SDL_WINDOWEVENT:
+                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) on_focus(false);
+                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED) on_focus(true);
+                    break;
+                case SDL_APP_WILLENTERBACKGROUND: on_focus(false); break;
+                case SDL_APP_DIDENTERFOREGROUND: on_focus(true); break;
+                case SDL_KEYDOWN:
+                    if (e.key.keysym.sym == SDLK_ESCAPE && playing(*world)) call_on(*world, "GameController", "OnPause");
+                    if (e.key.keysym.sym == SDLK_F11) {
+                        fullscreen = !fullscreen;
+                        SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+                    }
+                    break;
+                case SDL_MOUSEMOTION:
+                    if (relative) {
+                        mx += static_cast<float>(e.motion.xrel);
+                        my -= static_cast<float>(e.motion.yrel);
+                    } else {
+                        in.move_pointer({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+                        if (look_active) {
+                            mx += e.motion.x - look_last.x;
+                            my -= e.motion.y - look_last.y;
+                            look_last = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
+                        }
+                        if (stick_active) stick_now = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
+                    }
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                    if (e.button.button != SDL_BUTTON_LEFT) break;
+                    if (relative) in.press_pointer(centre);
+                    else touch_down({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}, ww, wh);
+                    break;
+                case SDL_MOUSEBUTTONUP:
+                    if (e.button.button != SDL_BUTTON_LEFT) break;
+                    if (relative) in.release_pointer(centre);
+                    else touch_up({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+                    break;
+                case SDL_CONTROLLERDEVICEADDED:
+                    if (!pad) pad = SDL_GameControllerOpen(e.cdevice.which);
+                    break;
+                case SDL_CONTROLLERDEVICEREMOVED:
+                    if (pad) SDL_GameControllerClose(pad);
+                    pad = nullptr;
+                    break;
+                default: break;
+            }
+        }
+        const Uint8* k = SDL_GetKeyboardState(nullptr);
+        float h = (k[SDL_SCANCODE_D] || k[SDL_SCANCODE_RIGHT] ? 1.0f : 0.0f) - (k[SDL_SCANCODE_A] || k[SDL_SCANCODE_LEFT] ? 1.0f : 0.0f);
+        float v = (k[SDL_SCANCODE_W] || k[SDL_SCANCODE_UP] ? 1.0f : 0.0f) - (k[SDL_SCANCODE_S] || k[SDL_SCANCODE_DOWN] ? 1.0f : 0.0f);
+        if (stick_active) {
+            float r = wh * 0.08f;
+            h = std::clamp((stick_now.x - stick_origin.x) / r, -1.0f, 1.0f);
+            v = std::clamp(-(stick_now.y - stick_origin.y) / r, -1.0f, 1.0f);
+        }
+        if (pad) {
+            auto axis = [&](SDL_GameControllerAxis a) {
+                float x = SDL_GameControllerGetAxis(pad, a) / 32767.0f;
+                return std::fabs(x) < 0.15f ? 0.0f : x;
+            };
+            h += axis(SDL_CONTROLLER_AXIS_LEFTX);
+            v -= axis(SDL_CONTROLLER_AXIS_LEFTY);
+            mx += axis(SDL_CONTROLLER_AXIS_RIGHTX) * 12;
+            my -= axis(SDL_CONTROLLER_AXIS_RIGHTY) * 12;
+            bool trigger = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > 16000;
+            if (trigger && !in.pointer_held()) in.press_pointer(centre);
+            if (!trigger && in.pointer_held() && !fire_active && relative) in.release_pointer(centre);
+        }
+        in.set_axis("Horizontal", std::clamp(h, -1.0f, 1.0f));
+        in.set_axis("Vertical", std::clamp(v, -1.0f, 1.0f));
+        // Mouse motion in the engine's axis units: a tenth of a pixel per unit.
+        in.set_axis("Mouse X", mx * 0.1f);
+        in.set_axis("Mouse Y", my * 0.1f);
+        set_relative(!config.touch && playing(*world));
+    }
+
+    // Touch-style controls during play; elsewhere a plain pointer press.
+    void touch_down(Vec2 at, int ww, int wh) {
+        Input& in = world->input();
+        if (config.touch && playing(*world)) {
+            if (at.x < ww * 0.3f && at.y > wh * 0.55f) {
+                stick_active = true;
+                stick_origin = stick_now = at;
+                return;
+            }
+            if (at.x > ww * 0.78f && at.y > wh * 0.6f) {
+                fire_active = true;
+                in.press_pointer({ww * 0.5f, wh * 0.5f});
+                return;
+            }
+            if (!world->input().pointer_held()) {
+                look_active = true;
+                look_last = at;
+            }
+        }
+        in.press_pointer(at);
+    }
+    void touch_up(Vec2 at) {
+        Input& in = world->input();
+        stick_active = false;
+        look_active = false;
+        if (fire_active) {
+            fire_active = false;
+            int ww, wh;
+            window_size(ww, wh);
+            in.release_pointer({ww * 0.5f, wh * 0.5f});
+            return;
+        }
+        in.release_pointer(at);
+    }
+
+    void draw_touch_controls(int ww, int wh) {
+        if (!config.touch || !playing(*world)) return;
+        ImDrawList* dl = ImGui::GetForegroundDrawList();
+        ImVec2 stick{ww * 0.14f, wh * 0.8f};
+        if (stick_active) stick = {stick_origin.x, stick_origin.y};
+        dl->AddCircleFilled(stick, wh * 0.09f, IM_COL32(255, 255, 255, 40), 32);
+        ImVec2 knob = stick;
+        if (stick_active) knob = {stick_now.x, stick_now.y};
+        dl->AddCircleFilled(knob, wh * 0.04f, IM_COL32(255, 255, 255, 110), 24);
+        ImVec2 fire{ww * 0.88f, wh * 0.8f};
+        dl->AddCircleFilled(fire, wh * 0.07f, fire_active ? IM_COL32(230, 60, 40, 200) : IM_COL32(230, 60, 40, 120), 32);
+        gui.text_centered(dl, "FIRE", fire, wh * 0.03f, IM_COL32(255, 255, 255, 230));
+    }
+
+    void draw_ad_card(int ww, int wh) {
+        auto showing = ad_networks().showing();
+        if (!showing) return;
+        ImDrawList* dl = ImGui::GetForegroundDrawList();
+        dl->AddRectFilled({0, 0}, {static_cast<float>(ww), static_cast<float>(wh)}, IM_COL32(18, 20, 28, 250));
+        dl->AddRectFilled({ww * 0.2f, wh * 0.25f}, {ww * 0.8f, wh * 0.75f}, IM_COL32(240, 240, 245, 255), 18.0f);
+        gui.text_centered(dl, "Advertisement", {ww * 0.5f, wh * 0.38f}, wh * 0.07f, IM_COL32(30, 30, 40, 255));
+        gui.text_centered(dl, showing->network + " network - " + showing->what, {ww * 0.5f, wh * 0.5f}, wh * 0.035f,
+                          IM_COL32(80, 80, 95, 255));
+        int secs = static_cast<int>(std::ceil(showing->remaining_seconds));
+        gui.text_centered(dl, "closes in " + std::to_string(secs) + " s", {ww * 0.5f, wh * 0.62f}, wh * 0.04f,
+                          IM_COL32(200, 60, 40, 255));
+    }
+
+    void save_shot(int ww, int wh) {
+        std::vector<unsigned char> px(static_cast<std::size_t>(ww) * wh * 4);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, ww, wh, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        std::vector<unsigned char> flipped(px.size());
+        std::size_t row = static_cast<std::size_t>(ww) * 4;
+        for (int y = 0; y < wh; ++y)
+            std::copy_n(px.data() + row * static_cast<std::size_t>(wh - 1 - y), row, flipped.data() + row * static_cast<std::size_t>(y));
+        if (!stbi_write_png(pending_shot.c_str(), ww, wh, 4, flipped.data(), static_cast<int>(row)))
+            log_error("front: cannot write screenshot ", pending_shot);
+        else log_info("front: screenshot ", pending_shot);
+        pending_shot.clear();
+    }
+
+    // Draws what the last frame left, shows it, then opens the next UI frame.
+    void present_and_begin() {
+        if (!world) return;
+        int ww, wh;
+        window_size(ww, wh);
+        if (frame_open) {
+            auto res = screen().resolution();
+            renderer->render(*world, res.width, res.height, ww, wh);
+            gui.paint_ui(*world, ww, wh);
+            draw_touch_controls(ww, wh);
+            draw_ad_card(ww, wh);
+            ImGui::Render();
+            ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+            if (!pending_shot.empty()) save_shot(ww, wh);
+            int cap = screen().target_frame_rate();
+            SDL_GL_SetSwapInterval(cap > 0 ? 0 : 1);
+            SDL_GL_SwapWindow(window);
+            auto now = std::chrono::steady_clock::now();
+            if (cap > 0) {
+                auto budget = std::chrono::duration<double>(1.0 / cap);
+                auto spent = now - last;
+                if (spent < budget) std::this_thread::sleep_for(budget - spent);
+                now = std::chrono::steady_clock::now();
+            }
+            total_ms += std::chrono::duration<double, std::milli>(now - last).count();
+            last = now;
+            ++frames;
+            if (!config.shot_path.empty() && config.shot_every > 0 && frames % config.shot_every == 0)
+                pending_shot = config.shot_path;
+            if (config.max_frames > 0 && frames >= config.max_frames) quit = true;
+        }
+        poll();
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui_ImplSDL2_NewFrame();
+        ImGui::NewFrame();
+        gui.begin(ww, wh);
+        frame_open = true;
+    }
+};
+
+DesktopFront::DesktopFront() : impl_(std::make_unique<Impl>()) {}
+
+DesktopFront::~DesktopFront() {
+    if (impl_->world) {
+        impl_->world->remove_system(impl_.get());
+        impl_->world->set_gui(nullptr);
+    }
+    if (impl_->gl) {
+        ImGui_ImplOpenGL3_Shutdown();
+        ImGui_ImplSDL2_Shutdown();
+        ImGui::DestroyContext();
+        impl_->renderer.reset();  // its GL objects go before the context
+        SDL_GL_DeleteContext(impl_->gl);
+    }
+    if (impl_->pad) SDL_GameControllerClose(impl_->pad);
+    if (impl_->window) SDL_DestroyWindow(impl_->window);
+    SDL_Quit();
+}
+
+bool DesktopFront::open(const FrontConfig& config) {
+    Impl& m = *impl_;
+    m.config = config;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_AUDIO) != 0) {
+        log_error("front: SDL cannot start: ", SDL_GetError());
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    m.window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
+                                config.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!m.window) {
+        log_error("front: cannot open a window: ", SDL_GetError());
+        return false;
+    }
+    m.gl = SDL_GL_CreateContext(m.window);
+    if (!m.gl) {
+        log_error("front: no OpenGL 3.3 context: ", SDL_GetError());
+        return false;
+    }
+    SDL_GL_MakeCurrent(m.window, m.gl);
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGui::GetIO().IniFilename = nullptr;
+    m.gui.load_fonts();
+    ImGui_ImplSDL2_InitForOpenGL(m.window, m.gl);
+    ImGui_ImplOpenGL3_Init("#version 330 core");
+    if (!m.renderer->init()) {
+        log_error("front: the renderer could not start");
+        return false;
+    }
+    auto backend = std::make_unique<SdlAudioBackend>();
+    if (backend->ok()) audio().set_backend(std::move(backend));
+    int w, h;
+    SDL_GetWindowSize(m.window, &w, &h);
+    screen().set_display(w, h);
+    return true;
+}
+
+void DesktopFront::run(World& world, const std::function<bool()>& should_quit, const std::function<void()>& on_frame) {
+    Impl& m = *impl_;
+    attach(world);
+    while (!m.quit && !(should_quit && should_quit())) {
+        world.frame();
+        if (on_frame) on_frame();
+    }
+}
+
+void DesktopFront::attach(World& world) {
+    Impl& m = *impl_;
+    if (m.world == &world) return;
+    m.world = &world;
+    world.set_gui(&m.gui);
+    world.add_system(&m);
+}
+
+bool DesktopFront::closed() const { return impl_->quit; }
+
+void DesktopFront::screenshot(const std::string& path) { impl_->pending_shot = path; }
+
+double DesktopFront::mean_frame_ms() const { return impl_->frames ? impl_->total_ms / impl_->frames : 0; }
+
+}  // namespace vt::front

@@ -1,0 +1,56 @@
+#pragma once
+// The desktop front end: an SDL2 window with an OpenGL 3.3 context, the scene drawn by
+// the renderer, the UI model and the immediate-mode pass drawn with Dear ImGui, input
+// fed to the engine, audio through SDL, and the ad stand-ins' full-screen card.
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace vt {
+class World;
+namespace front {
+
+struct FrontConfig {
+    bool touch = false;      // on-screen stick and fire button instead of mouse look
+    int width = 1280;
+    int height = 720;
+    std::string title = "Vantorr";
+    // Closes the window after this many frames (0: run until closed); for scripted shots.
+    long max_frames = 0;
+    // Writes a screenshot (PPM) of the window to this path after each `shot_every` frames.
+    std::string shot_path;
+    long shot_every = 0;
+};
+
+// Whether a window can be opened here (a display and SDL's video driver).
+bool display_available();
+
+class DesktopFront {
+public:
+    DesktopFront();
+    ~DesktopFront();
+    DesktopFront(const DesktopFront&) = delete;
+    DesktopFront& operator=(const DesktopFront&) = delete;
+
+    // Opens the window and its GL context; false (logged) when it cannot.
+    bool open(const FrontConfig& config);
+    // Runs frames of `world` until the window closes or `should_quit` says so.
+    // `on_frame` runs after each frame (the host's per-frame duties).
+    void run(World& world, const std::function<bool()>& should_quit, const std::function<void()>& on_frame = {});
+    // Draws every frame of `world` from now on, whoever runs its frames (the loop above
+    // or a console script).
+    void attach(World& world);
+    bool closed() const;
+    // Saves the next presented frame as a PNG.
+    void screenshot(const std::string& path);
+    // Mean frame time in milliseconds over the run, for the frame-time report.
+    double mean_frame_ms() const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace front
+}  // namespace vt

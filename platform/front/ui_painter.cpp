@@ -1,0 +1,111 @@
+#include "platform/front/ui_painter.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/engine/object.h"
+#include "platform/engine/world.h"
+#include "platform/ui/button.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+#include "platform/ui/toggle.h"
+
+namespace vt::front {
+
+namespace {
+ImU32 colour(const Color& c, float alpha_scale = 1) {
+    auto b = [](float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    return IM_COL32(b(c.r), b(c.g), b(c.b), b(c.a * alpha_scale));
+}
+}  // namespace
+
+void ImGuiPass::load_fonts() {
+    ImGuiIO& io = ImGui::GetIO();
+    const char* candidates[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+                                "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+    // Latin, Latin-1 and the curly quotes the briefing texts use.
+    static const ImWchar ranges[] = {0x0020, 0x00FF, 0x2010, 0x2027, 0};
+    for (const char* path : candidates) {
+        std::error_code ec;
+        if (std::filesystem::exists(path, ec)) {
+            font_ = io.Fonts->AddFontFromFileTTF(path, 48.0f, nullptr, ranges);
+            if (font_) break;
+        }
+    }
+    if (!font_) font_ = io.Fonts->AddFontDefault();
+}
+
+void ImGuiPass::text_centered(ImDrawList* dl, const std::string& text, ImVec2 centre, float size, ImU32 col) {
+    ImFont* f = font_ ? font_ : ImGui::GetFont();
+    ImVec2 ts = f->CalcTextSizeA(size, FLT_MAX, 0, text.c_str());
+    dl->AddText(f, size, {centre.x - ts.x * 0.5f, centre.y - ts.y * 0.5f}, col, text.c_str());
+}
+
+void ImGuiPass::label(const GuiRect& r, const std::string& text, const Color& color, int font_size) {
+    ImFont* f = font_ ? font_ : ImGui::GetFont();
+    ImGui::GetForegroundDrawList()->AddText(f, static_cast<float>(font_size), {r.x, r.y}, colour(color), text.c_str());
+}
+
+void ImGuiPass::paint_ui(World& world, int width, int height) {
+    ImDrawList* dl = ImGui::GetBackgroundDrawList();
+    ImFont* f = font_ ? font_ : ImGui::GetFont();
+    const float sw = static_cast<float>(width), sh = static_cast<float>(height);
+    for (const UiDrawItem& item : EventSystem::of(world).draw_list()) {
+        const GuiRect& r = item.rect;
+        ImVec2 a{r.x, r.y}, b{r.x + r.w, r.y + r.h};
+        switch (item.kind) {
+            case UiDrawItem::Kind::Image: {
+                auto* img = static_cast<Image*>(item.component);
+                ImVec2 end = b;
+                ImVec2 start = a;
+                if (img->image_type == "filled") {
+                    float fw = r.w * std::clamp(img->fill_amount, 0.0f, 1.0f);
+                    if (img->fill_origin == "right") start.x = b.x - fw;
+                    else end.x = a.x + fw;
+                }
+                if (end.x > start.x) dl->AddRectFilled(start, end, colour(img->color), 6.0f);
+                break;
+            }
+            case UiDrawItem::Kind::Text: {
+                auto* t = static_cast<Text*>(item.component);
+                float size = static_cast<float>(t->font_size) * ui_scale(t->object(), sw, sh);
+                ImVec2 ts = f->CalcTextSizeA(size, FLT_MAX, r.w > 0 ? r.w : 0, t->text.c_str());
+                float x = r.x;
+                if (t->align() == TextAlign::Center) x = r.x + (r.w - ts.x) * 0.5f;
+                else if (t->align() == TextAlign::Right) x = r.x + r.w - ts.x;
+                float y = r.y + (r.h - ts.y) * 0.5f;
+                dl->AddText(f, size, {x, y}, colour(t->color), t->text.c_str(), nullptr, r.w > 0 ? r.w : 0);
+                break;
+            }
+            case UiDrawItem::Kind::Button: {
+                auto* btn = static_cast<Button*>(item.component);
+                dl->AddRect(a, b, IM_COL32(255, 255, 255, 90), 6.0f, 0, 2.0f);
+                if (!btn->accepts_presses()) dl->AddRectFilled(a, b, IM_COL32(40, 40, 40, 120), 6.0f);
+                break;
+            }
+            case UiDrawItem::Kind::Slider: {
+                auto* s = static_cast<Slider*>(item.component);
+                float cy = r.y + r.h * 0.5f;
+                dl->AddRectFilled({a.x, cy - 5}, {b.x, cy + 5}, IM_COL32(60, 60, 70, 220), 5.0f);
+                float hx = r.x + r.w * s->normalized_value();
+                dl->AddRectFilled({a.x, cy - 5}, {hx, cy + 5}, IM_COL32(240, 170, 40, 255), 5.0f);
+                dl->AddCircleFilled({hx, cy}, std::max(10.0f, r.h * 0.45f), IM_COL32(250, 250, 250, 255), 24);
+                break;
+            }
+            case UiDrawItem::Kind::Toggle: {
+                auto* t = static_cast<Toggle*>(item.component);
+                float side = std::min(r.w, r.h);
+                ImVec2 ba{r.x, r.y + (r.h - side) * 0.5f}, bb{r.x + side, r.y + (r.h + side) * 0.5f};
+                dl->AddRectFilled(ba, bb, IM_COL32(250, 250, 250, 230), 4.0f);
+                if (t->is_on) dl->AddRectFilled({ba.x + side * 0.22f, ba.y + side * 0.22f}, {bb.x - side * 0.22f, bb.y - side * 0.22f},
+                                                IM_COL32(40, 160, 60, 255), 3.0f);
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace vt::front
