@@ -1,0 +1,111 @@
+#pragma once
+// The ad controller on the two fake SDKs, a desktop device whose facts the test sets,
+// the simulated bridge's API level and a memory store. Frames deliver SDK reports as
+// the runner does.
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/ads/ads_controller.h"
+#include "game/progress/keys.h"
+#include "platform/adsdk/ad_networks.h"
+#include "platform/adsdk/fake_first_sdk.h"
+#include "platform/adsdk/fake_second_sdk.h"
+#include "platform/device/device_services.h"
+#include "platform/device/simulated_bridge.h"
+#include "platform/store/memory_store.h"
+#include "tests/support/world_fixture.h"
+
+namespace vt::test {
+
+class AdReportPump : public WorldSystem {
+public:
+    void frame_begin(double real_dt) override { ad_networks().update(real_dt); }
+};
+
+class AdsControllerTest : public WorldTest {
+protected:
+    AdsControllerTest() : WorldTest(fixtures("ads")) {}
+
+    void SetUp() override {
+        WorldTest::SetUp();
+        set_game_store(std::make_unique<MemoryStore>());
+        device_services().reset();
+        device_ = device_services().desktop_device();
+        device_->set_model("Some Phone");
+        device_->set_system_memory_mb(4000);
+        device_->set_internet_reachability(Reachability::ViaLocalAreaNetwork);
+        set_api_level(33);
+        first = std::make_shared<FakeFirstSdk>();
+        second = std::make_shared<FakeSecondSdk>();
+        ad_networks().set_first(first);
+        ad_networks().set_second(second);
+        world().add_system(&pump_);
+    }
+    void TearDown() override {
+        WorldTest::TearDown();  // the controller and its ads go first
+        ad_networks().reset();
+        device_services().reset();
+        set_game_store(nullptr);
+    }
+
+    void set_api_level(int level) { device_services().simulated_bridge()->set_api_level(level); }
+    void set_memory(int mb) { device_->set_system_memory_mb(mb); }
+    void set_model(const std::string& m) { device_->set_model(m); }
+    void set_online(bool on) {
+        device_->set_internet_reachability(on ? Reachability::ViaCarrierData : Reachability::NotReachable);
+    }
+
+    // The controller made from the template, after its start-up frame.
+    AdsController* start() {
+        AdsController* c = AdsController::Instance();
+        world().frame();
+        return c;
+    }
+    // ... and after the first SDK has finished initialising (its first requests made).
+    AdsController* ready() {
+        AdsController* c = start();
+        first->complete_initialization();
+        world().frame();
+        return c;
+    }
+    // The second SDK's initialisation and the two placement loads it starts.
+    void second_ready(bool interstitial_loaded, bool rewarded_loaded) {
+        second->complete_initialization();
+        world().frame();
+        if (interstitial_loaded) second->complete_load("interstitialVideo");
+        if (rewarded_loaded) second->complete_load("rewardedVideo");
+        world().frame();
+    }
+    void load(AdKind kind, bool ok = true) {
+        first->complete_load(first->last_id(kind), ok);
+        world().frame();
+    }
+    int created(AdKind kind) const { return first->count("create", kind); }
+    int shown(AdKind kind) const { return first->count("show", kind); }
+    int second_calls(const std::string& call) const { return second->count(call); }
+    static bool logged_line(const std::string& text) {
+        auto lines = Log::get().lines();
+        return std::any_of(lines.begin(), lines.end(), [&](const LogLine& l) { return l.text == text; });
+    }
+    // Every relayed first SDK event, by name, in order.
+    void record_events(AdsController& c) {
+        c.OnAdLoadedEvent.add([this] { events.push_back("loaded"); });
+        c.OnAdFailedToLoadEvent.add([this] { events.push_back("failed to load"); });
+        c.OnAdOpeningEvent.add([this] { events.push_back("opening"); });
+        c.OnAdFailedToShowEvent.add([this] { events.push_back("failed to show"); });
+        c.OnUserEarnedRewardEvent.add([this] { events.push_back("reward"); });
+        c.OnAdClosedEvent.add([this] { events.push_back("closed"); });
+    }
+
+    std::shared_ptr<FakeFirstSdk> first;
+    std::shared_ptr<FakeSecondSdk> second;
+    std::vector<std::string> events;
+
+private:
+    DesktopDeviceInfo* device_ = nullptr;
+    AdReportPump pump_;
+};
+
+}  // namespace vt::test
