@@ -1,0 +1,252 @@
+#pragma once
+// A level built by code on the level fixtures (tests/fixtures/level: enemy templates,
+// the ad controller, stand-in "MainMenu" and "GamePlay" scenes), with a memory store,
+// recorded statistics, the fake ad SDKs and every game-wide value reset.
+//
+//   LevelSpec spec;            // three variants, 17 kit weapons, 12 targets and rewards
+//   spec.targets = {5};
+//   GameController* gc = build(spec);  // created: preparation has run
+//   start();                   // one frame: level start has run
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/ads/ads_controller.h"
+#include "game/level/game_controller.h"
+#include "game/menus/main_menu_controller.h"
+#include "game/progress/game_values.h"
+#include "game/progress/keys.h"
+#include "platform/adsdk/ad_networks.h"
+#include "platform/adsdk/fake_first_sdk.h"
+#include "platform/adsdk/fake_second_sdk.h"
+#include "platform/audio/audio_listener.h"
+#include "platform/device/device_services.h"
+#include "platform/engine/render.h"
+#include "platform/hudnav/hud_navigation.h"
+#include "platform/kit/hooks.h"
+#include "platform/kit/kit_player.h"
+#include "platform/kit/player_weapons.h"
+#include "platform/kit/weapon_behavior.h"
+#include "platform/stats/recording_stats.h"
+#include "platform/store/memory_store.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "tests/support/world_fixture.h"
+
+// Reaches the controller's private steps for the tests that need them.
+class GameControllerTestAccess {
+public:
+    static void LevelInit(GameController& gc) { gc._LevelInit(); }
+};
+
+namespace vt::test {
+
+struct LevelSpec {
+    int variants = 3;
+    int player_spawns = 2;  // per variant
+    int enemy_spawns = 3;   // per variant
+    int weapons = 17;
+    std::vector<int> targets{3, 4, 4, 5, 5, 6, 6, 7, 8, 8, 9, 10};
+    std::vector<int> rewards{100, 150, 200, 250, 300, 350, 400, 450, 500, 600, 700, 800};
+    std::vector<std::string> prefabs{"Enemy"};
+};
+
+class LevelTest : public WorldTest {
+protected:
+    LevelTest() : WorldTest(fixtures("level")) {}
+
+    void SetUp() override {
+        WorldTest::SetUp();
+        set_game_store(std::make_unique<MemoryStore>());
+        auto s = std::make_unique<RecordingStats>();
+        stats = s.get();
+        set_game_stats(std::move(s));
+        device_services().reset();
+        if (DesktopDeviceInfo* d = device_services().desktop_device()) {
+            d->set_system_memory_mb(4000);
+            d->set_internet_reachability(Reachability::ViaLocalAreaNetwork);
+        }
+        first = std::make_shared<FakeFirstSdk>();
+        second = std::make_shared<FakeSecondSdk>();
+        ad_networks().set_first(first);
+        ad_networks().set_second(second);
+        world().add_system(&pump_);
+        reset_values();
+    }
+    void TearDown() override {
+        WorldTest::TearDown();
+        ad_networks().reset();
+        device_services().reset();
+        set_game_stats(nullptr);
+        set_game_store(nullptr);
+        reset_values();
+    }
+    static void reset_values() {
+        kit_hooks() = {};
+        hudnav_hooks() = {};
+        MainMenuController::ModeNo = 0;
+        Constants::selectedLevel = 0;
+        GameController::enemiesActive = 2;
+        GameController::enemiesLeft = 2;
+        GameController::autofireflag = true;
+        GameController::TotalEniemies = 0;
+        AudioListener::set_volume(1);
+        RenderSettings::get().set_sky_float("_Rotation", 0);
+    }
+
+    // Objects of the level. Each variant holds its own spawn points, so only those of
+    // the variant shown are found by tag.
+    GameController* build(const LevelSpec& spec = {}) {
+        for (int v = 0; v < spec.variants; ++v) {
+            Object* env = world().create_object("Env" + std::to_string(v));
+            env->set_active(false);
+            for (int i = 0; i < spec.player_spawns; ++i) {
+                Object* p = world().create_object("PlayerSpawn" + std::to_string(i), env);
+                p->set_tag("PlayerSpawner");
+                p->transform().set_position({10.0f * v + i, 1, -20});
+                p->transform().set_euler({0, 30.0f * i, 0});
+            }
+            for (int i = 0; i < spec.enemy_spawns; ++i) {
+                Object* e = world().create_object("EnemySpawn" + std::to_string(i), env);
+                e->set_tag("enemyspawner");
+                e->transform().set_position({10.0f * v + i, 0, 20});
+            }
+            envs.push_back(env->handle());
+        }
+
+        player = world().create_object("Player");
+        kit_player = player->add_component<KitPlayer>();
+        Object* rack = world().create_object("Weapons", player);
+        weapons = rack->add_component<PlayerWeapons>();
+        for (int i = 0; i < spec.weapons; ++i) {
+            auto* w = world().create_object("Gun" + std::to_string(i), rack)->add_component<WeaponBehavior>();
+            w->manual_fire = false;
+        }
+
+        Object* hud = world().create_object("HUD");
+        kill_counter = world().create_object("KillCounter", hud);
+        kill_counter->set_active(false);
+        total_text = world().create_object("Total", kill_counter)->add_component<Text>();
+        kill_text = world().create_object("Kills", kill_counter)->add_component<Text>();
+        rewards_text = world().create_object("Rewards", hud)->add_component<Text>();
+        rewards_text->text = "0";
+        autofire_sprite = inactive("AutofireSprite", hud);
+        headshot = inactive("HeadShot", hud);
+        banner = inactive("MissionComplete", hud);
+        dialog = inactive("Dialogue", hud);
+        dialog_text = world().create_object("Message", dialog)->add_component<Text>();
+        pause_panel = inactive("PausePanel", hud);
+        complete_panel = inactive("CompletePanel", hud);
+        failed_panel = inactive("FailedPanel", hud);
+        loading = inactive("LoadingScreen", hud);
+        loading_fill = world().create_object("Fill", loading)->add_component<Image>();
+        survival = inactive("Survival", hud);
+        Object* nav = world().create_object("HudNavigation");
+        nav_system = nav->add_component<HudNavigationSystem>();
+        nav_canvas = nav->add_component<HudNavigationCanvas>();
+
+        Object* root = world().create_object("GamePlay");
+        root->set_active(false);
+        auto* gc = root->add_component<GameController>();
+        gc->Env = envs;
+        gc->PausePannel = pause_panel->handle();
+        gc->CompletePannel = complete_panel->handle();
+        gc->FailedPannel = failed_panel->handle();
+        gc->MissionCompletenotifcation = banner->handle();
+        gc->LoadingScreen = loading->handle();
+        gc->dialogPanel = dialog->handle();
+        gc->HeadShotPng = headshot->handle();
+        gc->AutofireSprite = autofire_sprite->handle();
+        gc->TotalEnemyText = total_text->handle<Text>();
+        gc->KillCountEnemyText = kill_text->handle<Text>();
+        gc->Player_Obj = player->handle();
+        gc->SurvivL = survival->handle();
+        gc->_PlayerWeapons = weapons->handle<PlayerWeapons>();
+        gc->LoadingFill = loading_fill->handle<Image>();
+        gc->Reward = spec.rewards;
+        gc->RewardsText = rewards_text->handle<Text>();
+        gc->NavigationSystemObj = nav_system->handle<HudNavigationSystem>();
+        gc->NavigationCanvasObj = nav_canvas->handle<HudNavigationCanvas>();
+        gc->FullFBXPlayer = player->handle();
+        for (const auto& p : spec.prefabs) gc->EnemyPrefab.push_back({p});
+        gc->NumberofEnemys = spec.targets;
+        root->set_active(true);  // preparation
+        controller = gc->handle<GameController>();
+        return gc;
+    }
+    // A new world and fresh values, for tables of cases within one test.
+    void fresh() {
+        TearDown();
+        envs.clear();
+        SetUp();
+    }
+    // The frame in which the level starts.
+    void start() { world().frame(); }
+    GameController* gc() { return controller.get(); }
+
+    int enemies_spawned() { return static_cast<int>(world().find_all_with_tag("Enemy").size()); }
+    int active_variants() {
+        int n = 0;
+        for (auto& e : envs)
+            if (e && e->active_self()) ++n;
+        return n;
+    }
+    std::vector<std::string> events() { return stats->take(); }
+    bool has_event(const std::string& name) {
+        for (const auto& e : stats->recorded())
+            if (e == name) return true;
+        return false;
+    }
+    void run_real(double seconds) { run_seconds(seconds); }
+
+    // The first SDK ready with an interstitial loaded, so a break interstitial shows.
+    void ads_ready() {
+        AdsController::Instance();
+        world().frame();
+        first->complete_initialization();
+        world().frame();
+        first->complete_load(first->last_id(AdKind::Interstitial), true);
+        world().frame();
+    }
+    int interstitials_shown() const { return first->count("show", AdKind::Interstitial); }
+
+    RecordingStats* stats = nullptr;
+    std::shared_ptr<FakeFirstSdk> first;
+    std::shared_ptr<FakeSecondSdk> second;
+    Handle<GameController> controller;
+    std::vector<Handle<Object>> envs;
+    Object* player = nullptr;
+    KitPlayer* kit_player = nullptr;
+    PlayerWeapons* weapons = nullptr;
+    Object* kill_counter = nullptr;
+    Text* total_text = nullptr;
+    Text* kill_text = nullptr;
+    Text* rewards_text = nullptr;
+    Text* dialog_text = nullptr;
+    Object* autofire_sprite = nullptr;
+    Object* headshot = nullptr;
+    Object* banner = nullptr;
+    Object* dialog = nullptr;
+    Object* pause_panel = nullptr;
+    Object* complete_panel = nullptr;
+    Object* failed_panel = nullptr;
+    Object* loading = nullptr;
+    Image* loading_fill = nullptr;
+    Object* survival = nullptr;
+    HudNavigationSystem* nav_system = nullptr;
+    HudNavigationCanvas* nav_canvas = nullptr;
+
+private:
+    Object* inactive(const std::string& name, Object* parent) {
+        Object* o = world().create_object(name, parent);
+        o->set_active(false);
+        return o;
+    }
+    class Pump : public WorldSystem {
+    public:
+        void frame_begin(double real_dt) override { ad_networks().update(real_dt); }
+    };
+    Pump pump_;
+};
+
+}  // namespace vt::test
