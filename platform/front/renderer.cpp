@@ -86,8 +86,9 @@ void main() {
     vec3 n = normalize(wnormal);
     vec3 l = normalize(vec3(0.4, 1.0, 0.3));
     float diffuse = max(dot(n, l), 0.0);
-    float rim = 0.15 * max(dot(n, normalize(vec3(-0.5, 0.3, -0.6))), 0.0);
-    vec3 c = color.rgb * (0.38 + 0.62 * diffuse + rim);
+    // A fill light from the viewer's side keeps faces turned from the sun readable.
+    float fill = 0.3 * max(dot(n, normalize(eye - wpos)), 0.0);
+    vec3 c = color.rgb * (0.34 + 0.56 * diffuse + fill);
     float d = length(wpos - eye);
     float f = clamp((d - 40.0) / 160.0, 0.0, 0.7);
     frag = vec4(mix(c, fog, f), color.a);
