@@ -42,6 +42,18 @@ const InstallChildFilter install_child_filter;
 
 }  // namespace
 
+const Object* PhysicsWorld::Impl::root_of(const btCollisionObject* co) const {
+    const Object* o = nullptr;
+    int i = co->getUserIndex();
+    if (co->getUserIndex2() == static_cast<int>(BulletKind::Body)) {
+        if (i >= 0 && static_cast<std::size_t>(i) < bodies.size()) o = bodies[static_cast<std::size_t>(i)].object.get();
+    } else if (int c = collider_of(co, -1); c >= 0) {
+        o = colliders[static_cast<std::size_t>(c)].object.get();
+    }
+    while (o && o->parent()) o = o->parent();
+    return o;
+}
+
 int PhysicsWorld::Impl::collider_of_shape(const btCollisionShape* s) const {
     if (!s) return -1;
     int i = s->getUserIndex();
@@ -59,6 +71,7 @@ int PhysicsWorld::Impl::collider_of(const btCollisionObject* co, int child_index
     if (i < 0 || static_cast<std::size_t>(i) >= bodies.size()) return -1;
     const BodyRec& b = bodies[static_cast<std::size_t>(i)];
     if (b.body.get() != co || !b.compound) return -1;
+    if (b.direct) return collider_of_shape(co->getCollisionShape());
     int n = b.compound->getNumChildShapes();
     if (child_index < 0 || child_index >= n) {
         if (n != 1) return -1;
@@ -81,6 +94,10 @@ bool OverlapFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseP
     };
     int ba = body_of(a), bb = body_of(b);
     if (ba >= 0 && ba == bb) return false;  // a body never meets its own triggers
+    // Parts of one animated thing touching each other (limbs, its own triggers) say
+    // nothing and would cost a narrow phase every step.
+    if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject() && im_.root_of(a) == im_.root_of(b))
+        return false;
     if (im_.ignores.empty()) return true;
     // Drop the pair when every collider pair across it is ignored.
     auto colliders_of = [this](const btCollisionObject* o, int* out, int cap) {

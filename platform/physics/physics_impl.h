@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/physics/character_joint.h"
 #include "platform/physics/physics_world.h"
 
 namespace vt {
@@ -61,7 +62,12 @@ struct BodyRec {
     bool live = false;
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;
+    // One collider at the body's origin: Bullet gets that shape itself, which spares the
+    // compound algorithms on every pair.
+    bool direct = false;
     std::vector<int> colliders;  // solid colliders, in child order
+    std::vector<int> triggers;   // trigger colliders riding on it
+    std::vector<int> joints;     // joints whose constraint holds this body
     bool kinematic = false;
     float mass = 1;
     bool gravity = true;
@@ -71,6 +77,19 @@ struct BodyRec {
     btTransform written = btTransform::getIdentity();  // last pose set on or read from Bullet
     bool in_world = false;
     bool dirty = false;  // queued in dirty_bodies
+};
+
+struct JointRec {
+    Handle<CharacterJoint> handle;
+    Handle<Object> object;
+    bool live = false;
+    bool dirty = false;  // queued in dirty_joints
+    std::unique_ptr<btTypedConstraint> constraint;
+    int a = -1, b = -1;  // body slots the constraint holds; b -1: pinned to the world
+    // Inputs it was built from.
+    Handle<Rigidbody> connected;
+    Vec3 anchor{}, axis{};
+    float swing = 0, twist = 0;
 };
 
 struct IgnorePair {
@@ -110,6 +129,9 @@ struct PhysicsWorld::Impl {
     std::vector<BodyRec> bodies;
     std::vector<int> free_bodies;
     std::vector<int> dynamic_order;  // dynamic body slots, parents before children
+    std::vector<JointRec> joints;
+    std::vector<int> free_joints;
+    std::vector<int> dirty_joints;
     std::vector<IgnorePair> ignores;  // sorted by (a, b)
     std::uint32_t collide_masks[32];
     std::uint32_t next_serial = 1;
@@ -147,6 +169,14 @@ struct PhysicsWorld::Impl {
     std::uint32_t mask_of_layers(std::uint32_t layers) const;
     void add_to_world(btCollisionObject& co, std::uint32_t layers, bool rigid);
 
+    // --- physics_joints.cpp
+    void mark_joint(int slot);
+    void detach_joint(int slot);
+    void detach_joints_of(BodyRec& b);
+    void rebuild_joint(int slot);
+    void check_joints();  // field changes
+    void flush_joints(bool bodies_rebuilt);
+
     // --- physics_world.cpp
     void prepare_query();
     ColliderRec* rec(const Collider& c);
@@ -164,6 +194,7 @@ struct PhysicsWorld::Impl {
     // The collider slot a Bullet hit names: a standalone object, or a compound child.
     int collider_of(const btCollisionObject* co, int child_index) const;
     int collider_of_shape(const btCollisionShape* s) const;
+    const Object* root_of(const btCollisionObject* co) const;  // nullptr when unknown
     bool accepts(int slot, const QueryRules& r) const;
     bool contains_point(int slot, const btVector3& p) const;
     void fill_hit(int slot, const btVector3& point, const btVector3& normal, float distance, RaycastHit& out) const;
@@ -187,7 +218,7 @@ struct PhysicsWorld::Impl {
     // What overlaps `probe` (placed, not in the world).
     void overlaps(btCollisionObject& probe, const QueryRules& rules, std::vector<Penetration>& out);
     std::vector<Penetration> scratch_pen;
-    std::vector<RaycastHit> scratch_hits;
+    std::vector<SweepHit> scratch_hits;
 };
 
 // Set while Bullet runs collision detection, for the compound child filter callback,

@@ -251,7 +251,8 @@ int PhysicsWorld::raycast_all(const Vec3& origin, const Vec3& direction, float m
     if (!im.cast_length(from, max_distance, len)) return 0;
     btVector3 to = from + to_bt(direction.normalized()) * len;
     QueryRules rules = rules_of(layer_mask, filter);
-    std::vector<Impl::SweepHit> hits;
+    std::vector<Impl::SweepHit>& hits = im.scratch_hits;
+    hits.clear();
     RayCallback cb(im, rules, from);
     cb.all = &hits;
     im.world.rayTest(from, to, cb);

@@ -97,12 +97,9 @@ void PhysicsWorld::Impl::mark_body(int slot) {
 }
 
 int PhysicsWorld::Impl::owner_body(const Object& o) const {
-    for (const Object* p = &o; p; p = p->parent()) {
-        std::vector<Rigidbody*> found;
-        p->get_components(found);
-        for (Rigidbody* r : found)
-            if (r->slot_ >= 0) return r->slot_;
-    }
+    for (const Object* p = &o; p; p = p->parent())
+        for (const auto& c : p->components())
+            if (auto* r = dynamic_cast<const Rigidbody*>(c.get()); r && r->slot_ >= 0) return r->slot_;
     return -1;
 }
 
@@ -147,11 +144,12 @@ void PhysicsWorld::Impl::wake_around(const btCollisionObject& co) {
 void PhysicsWorld::Impl::remove_standalone(ColliderRec& c) {
     if (!c.standalone || !c.standalone->getBroadphaseHandle()) return;
     // Something resting on a vanished floor must fall.
-    if (c.standalone->isStaticObject()) wake_around(*c.standalone);
+    if (c.standalone->isStaticObject() && !c.built_trigger) wake_around(*c.standalone);
     world.removeCollisionObject(c.standalone.get());
 }
 
 void PhysicsWorld::Impl::remove_body_object(BodyRec& b) {
+    detach_joints_of(b);
     if (!b.in_world) return;
     wake_around(*b.body);
     world.removeRigidBody(b.body.get());
@@ -166,12 +164,13 @@ void PhysicsWorld::Impl::place_standalone(ColliderRec& c, bool wake) {
     btCollisionObject& co = *c.standalone;
     if (t == co.getWorldTransform()) return;
     bool in_world = co.getBroadphaseHandle() != nullptr;
-    if (wake && in_world && co.isStaticObject()) wake_around(co);
+    wake = wake && in_world && co.isStaticObject() && !c.built_trigger;  // triggers hold nothing up
+    if (wake) wake_around(co);
     co.setWorldTransform(t);
     co.setInterpolationWorldTransform(t);
     if (in_world) {
         world.updateSingleAabb(&co);
-        if (wake && co.isStaticObject()) wake_around(co);
+        if (wake) wake_around(co);
     }
 }
 
@@ -203,6 +202,9 @@ void PhysicsWorld::Impl::rebuild_collider(int slot) {
         if (solid_in_body && !listed) b.colliders.push_back(slot);
         if (!solid_in_body && listed) b.colliders.erase(it);
         if (solid_in_body != listed || (solid_in_body && (shape_changed || placement_changed))) mark_body(c.body);
+        auto t = std::find(b.triggers.begin(), b.triggers.end(), slot);
+        if (c.built_trigger && t == b.triggers.end()) b.triggers.push_back(slot);
+        if (!c.built_trigger && t != b.triggers.end()) b.triggers.erase(t);
     }
     if (!c.is_standalone()) {
         if (c.standalone) {
@@ -239,6 +241,7 @@ void PhysicsWorld::Impl::rebuild_body(int slot) {
     Rigidbody* rb = b.handle.get();
     Object* o = b.object.get();
     if (!rb || !o) return;
+    detach_joints_of(b);
     if (b.in_world) {
         world.removeRigidBody(b.body.get());
         b.in_world = false;
@@ -257,6 +260,17 @@ void PhysicsWorld::Impl::rebuild_body(int slot) {
         compound->addChildShape(c.child_pose, c.shape.get());
         layers |= 1u << c.layer;
     }
+    bool was_kinematic = b.body && b.kinematic;
+    b.direct = false;
+    if (b.colliders.size() == 1) {
+        ColliderRec& only = colliders[static_cast<std::size_t>(b.colliders[0])];
+        if (only.object == b.object && only.built_shape.center == Vec3{}) {
+            b.direct = true;
+            only.child_pose.setIdentity();
+        }
+    }
+    btCollisionShape* shape = b.direct ? colliders[static_cast<std::size_t>(b.colliders[0])].shape.get()
+                                       : static_cast<btCollisionShape*>(compound.get());
     b.kinematic = rb->is_kinematic;
     b.mass = std::isfinite(rb->mass) && rb->mass > 0 ? rb->mass : 1.0f;
     b.gravity = rb->use_gravity;
@@ -266,12 +280,12 @@ void PhysicsWorld::Impl::rebuild_body(int slot) {
     b.depth = depth_of(*o);
     btScalar mass = b.kinematic ? 0 : b.mass;
     btVector3 inertia(0, 0, 0);
-    if (!b.kinematic && compound->getNumChildShapes() > 0) compound->calculateLocalInertia(mass, inertia);
+    if (!b.kinematic && compound->getNumChildShapes() > 0) shape->calculateLocalInertia(mass, inertia);
     if (!b.body) {
-        btRigidBody::btRigidBodyConstructionInfo ci(mass, nullptr, compound.get(), inertia);
+        btRigidBody::btRigidBodyConstructionInfo ci(mass, nullptr, shape, inertia);
         b.body = std::make_unique<btRigidBody>(ci);
     } else {
-        b.body->setCollisionShape(compound.get());
+        b.body->setCollisionShape(shape);
         b.body->setMassProps(mass, inertia);
     }
     b.compound = std::move(compound);
@@ -295,8 +309,25 @@ void PhysicsWorld::Impl::rebuild_body(int slot) {
         body.setAngularVelocity(btVector3(0, 0, 0));
         body.forceActivationState(DISABLE_DEACTIVATION);
     } else {
+        if (was_kinematic) {
+            // The velocity Bullet derived from the followed poses is not the body's own:
+            // a ragdoll going limp starts at rest, and its push comes as an impulse.
+            body.setLinearVelocity(btVector3(0, 0, 0));
+            body.setAngularVelocity(btVector3(0, 0, 0));
+        }
         body.forceActivationState(ACTIVE_TAG);
         body.setDeactivationTime(0);
+        // Small fast things (thrown guns, arrows) would tunnel through thin walls in
+        // one 0.02 s step; a swept sphere of their smallest size catches them.
+        btScalar ccd = 0;
+        if (b.compound->getNumChildShapes() > 0) {
+            btVector3 mn, mx;
+            shape->getAabb(btTransform::getIdentity(), mn, mx);
+            btVector3 ext = mx - mn;
+            ccd = ext[ext.minAxis()] * btScalar(0.4);
+        }
+        body.setCcdMotionThreshold(ccd);
+        body.setCcdSweptSphereRadius(ccd);
     }
     add_to_world(body, layers, true);
     b.in_world = true;
@@ -320,6 +351,7 @@ void PhysicsWorld::Impl::flush() {
             if (c.body >= 0) {
                 BodyRec& old = bodies[static_cast<std::size_t>(c.body)];
                 if (std::erase(old.colliders, static_cast<int>(i))) mark_body(c.body);
+                std::erase(old.triggers, static_cast<int>(i));
             }
             c.body = nb;
             mark_collider(static_cast<int>(i));
@@ -332,13 +364,19 @@ void PhysicsWorld::Impl::flush() {
         else c.dirty = false;
     }
     dirty_colliders.clear();
+    bool rebuilt = false;
     for (std::size_t k = 0; k < dirty_bodies.size(); ++k) {
         int s = dirty_bodies[k];
         BodyRec& b = bodies[static_cast<std::size_t>(s)];
-        if (b.live && b.dirty) rebuild_body(s);
-        else b.dirty = false;
+        if (b.live && b.dirty) {
+            rebuild_body(s);
+            rebuilt = true;
+        } else {
+            b.dirty = false;
+        }
     }
     dirty_bodies.clear();
+    flush_joints(rebuilt);
     graveyard.clear();
 }
 
@@ -385,6 +423,7 @@ void PhysicsWorld::Impl::sync_all() {
             r->angular_drag != b.angular_drag || r->freeze_rotation != b.freeze_rotation)
             mark_body(static_cast<int>(i));
     }
+    check_joints();
     flush();
     for (auto& b : bodies) {
         if (!b.live || !b.in_world) continue;

@@ -24,10 +24,17 @@ PhysicsWorld::Impl::Impl() {
     for (auto& m : collide_masks) m = ~0u;
     world.setGravity(to_bt(gravity));
     world.getPairCache()->setOverlapFilterCallback(&filter);
+    // Joints (not contacts) correct half their drift per step instead of a fifth: a
+    // swinging limb otherwise visibly stretches away from its socket.
+    world.getSolverInfo().m_erp = 0.5f;
 }
 
 PhysicsWorld::Impl::~Impl() {
     if (g_detecting == this) g_detecting = nullptr;
+    for (auto& j : joints) {
+        if (j.constraint && j.a >= 0) world.removeConstraint(j.constraint.get());
+        if (CharacterJoint* k = j.handle.get()) k->slot_ = -1;
+    }
     for (auto& b : bodies) {
         if (b.in_world) world.removeRigidBody(b.body.get());
         if (Rigidbody* r = b.handle.get()) r->slot_ = -1;
@@ -92,8 +99,8 @@ void PhysicsWorld::remove_collider(Collider& c) {
     im.remove_standalone(r);
     if (r.body >= 0) {
         BodyRec& b = im.bodies[static_cast<std::size_t>(r.body)];
-        std::erase(b.colliders, slot);
-        im.mark_body(r.body);
+        if (std::erase(b.colliders, slot)) im.mark_body(r.body);
+        std::erase(b.triggers, slot);
     }
     // A stale compound may still point at the shape until the next flush.
     if (r.shape) im.graveyard.push_back(std::move(r.shape));
@@ -132,12 +139,13 @@ void PhysicsWorld::remove_body(Rigidbody& b) {
     BodyRec& r = im.bodies[static_cast<std::size_t>(slot)];
     im.remove_body_object(r);
     // Its colliders turn static, or join a body further up, at the next flush.
-    for (std::size_t i = 0; i < im.colliders.size(); ++i) {
-        ColliderRec& cr = im.colliders[i];
-        if (!cr.live || cr.body != slot) continue;
-        cr.body = -1;
-        im.mark_collider(static_cast<int>(i));
-    }
+    for (const auto* list : {&r.colliders, &r.triggers})
+        for (int c : *list) {
+            ColliderRec& cr = im.colliders[static_cast<std::size_t>(c)];
+            if (!cr.live || cr.body != slot) continue;
+            cr.body = -1;
+            im.mark_collider(c);
+        }
     r = BodyRec{};
     im.free_bodies.push_back(slot);
     std::erase(im.dynamic_order, slot);

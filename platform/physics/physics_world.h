@@ -16,7 +16,10 @@
 // and of each side's rigidbody object when that is another object. Collision::other is
 // the other collider's object; Collision::normal points from the other collider toward
 // the receiver. A pair is reported once until it separates. Triggers report like solid
-// colliders. Pairs of two static colliders never report.
+// colliders. Pairs without a dynamic side never collide nor report when both sides
+// are static or share a root object (an animated rig touching itself or its own
+// triggers); kinematic pairs of different roots, and kinematic bodies meeting static
+// triggers and colliders, do report.
 //
 // Disabling a collider or body, deactivating or destroying its object removes it from
 // the Bullet world at once (destruction: at the end of the frame); enabling adds it
@@ -28,6 +31,8 @@
 #include "platform/physics/physics.h"
 
 namespace vt {
+
+class CharacterJoint;
 
 class PhysicsWorld : public WorldSystem {
 public:
@@ -81,6 +86,8 @@ public:
     void add_body(Rigidbody& b);
     void remove_body(Rigidbody& b);
     Rigidbody* attached_body(const Collider& c);
+    void add_joint(CharacterJoint& j);
+    void remove_joint(CharacterJoint& j);
     void body_add_impulse(Rigidbody& b, const Vec3& impulse, const Vec3* world_point);
     void body_add_force(Rigidbody& b, const Vec3& force);
     Vec3 body_velocity(const Rigidbody& b, bool angular);

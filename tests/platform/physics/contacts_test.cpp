@@ -94,6 +94,15 @@ TEST_F(ContactTest, KinematicPairsAndTriggerBodiesReport) {
     zone->get_component<Collider>()->is_trigger = true;
     ContactLog* on_zone = log_on(zone);
     box("Wall", {22, 0, 0}, {1, 1, 1});
+    // Kinematic limbs of one rig overlap all the time and say nothing.
+    Object* rig = object_at("Rig", {-10, 0, 0});
+    Object* upper = object_at("Upper", {-10, 0, 0}, 0, rig);
+    upper->add_component<BoxCollider>();
+    body(upper, 1, true);
+    Object* lower = object_at("Lower", {-10, -0.8f, 0}, 0, rig);
+    lower->add_component<BoxCollider>();
+    body(lower, 1, true);
+    ContactLog* on_upper = log_on(upper);
 
     for (int i = 0; i < 60; ++i) {
         a->transform().translate({0.05f, 0, 0});
@@ -104,6 +113,7 @@ TEST_F(ContactTest, KinematicPairsAndTriggerBodiesReport) {
     EXPECT_EQ(on_floor->count_with(probe), 1);
     EXPECT_LT(probe->transform().position().y, -1);  // a trigger falls through
     EXPECT_TRUE(on_zone->begins.empty());
+    EXPECT_TRUE(on_upper->begins.empty());
 }
 
 TEST_F(ContactTest, AComponentMayDestroyItsObjectOnContact) {
