@@ -7,6 +7,7 @@
 // second serves video placements of a game identifier. Every show passes the ad gate
 // (stored "isAdsPlay" 0, device not excluded, internet reachable) except the rewarded
 // ones, which the player asks for. SDK reports arrive on the main thread between frames.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -127,6 +128,8 @@ private:
     void AttachBannerHandlers(vt::BannerView& ad);
     void AttachInterstitialHandlers(vt::InterstitialAd& ad);
     void AttachRewardedHandlers(vt::RewardedAd& ad);
+
+    static void Guarded(const char* what, const std::function<void()>& f);
 
     static vt::Handle<AdsController> _instance;
     // Held by the controller alone: the second SDK keeps it weakly, so reports stop
