@@ -1,0 +1,113 @@
+// The gun carousel and purchase of the gun selection panel. Gun i is child i of
+// GunModels, has specification panel i of GunSpec, price i of GunModelPrice and the
+// ownership key "Lock" + i; it is owned exactly when that key holds "Unlock".
+#include "game/menus/main_menu_controller.h"
+#include "game/menus/menu_support.h"
+#include "game/progress/keys.h"
+#include "platform/engine/log.h"
+#include "platform/store/store.h"
+
+vt::Object* MainMenuController::GunModel(int i) {
+    vt::Object* models = menus::Required(*this, GunModels, "GunModels");
+    return models ? menus::Child(*this, *models, i, "gun model") : nullptr;
+}
+
+void MainMenuController::ShowGunModel(int i, bool on) {
+    if (vt::Object* model = GunModel(i)) model->set_active(on);
+}
+
+void MainMenuController::UpdateUI() {
+    const bool owned = keys::Lock(GunID).get("") == keys::kUnlocked;
+    menus::SetActive(*this, BuyGunSelectionButton, "BuyGunSelectionButton", !owned);
+    menus::SetActive(*this, PlayGunSelectionButton, "PlayGunSelectionButton", owned);
+    vt::Text* price = menus::Required(*this, GunPriceText, "GunPriceText");
+    if (!price) return;
+    vt::Object* frame = price->object().parent();
+    if (owned) {
+        price->set_text(" ");
+        if (frame) frame->set_active(false);
+        return;
+    }
+    if (GunID < 0 || static_cast<std::size_t>(GunID) >= GunModelPrice.size()) {
+        vt::log_error(menus::Who(*this), "field GunModelPrice has no entry ", GunID, " (it holds ",
+                      GunModelPrice.size(), ")");
+        return;
+    }
+    price->set_text(std::to_string(GunModelPrice.at(static_cast<std::size_t>(GunID))));
+    if (frame) frame->set_active(true);
+}
+
+void MainMenuController::Next() {
+    if (GunID < GunCount) {
+        ShowGunModel(GunID, false);
+        ++GunID;
+        ShowGunModel(GunID, true);
+    } else {
+        ShowGunModel(GunID, false);
+        ShowGunModel(0, true);
+        GunID = 0;
+    }
+    UpdateUI();
+}
+
+void MainMenuController::Previous() {
+    if (GunID != 0) {
+        ShowGunModel(GunID, false);
+        --GunID;
+        ShowGunModel(GunID, true);
+    } else {
+        GunID = GunCount;
+        ShowGunModel(0, false);
+        ShowGunModel(GunCount, true);
+    }
+    UpdateUI();
+}
+
+void MainMenuController::GunSelect(int Id) {
+    menus::PlayButtonSound();
+    vt::Object* models = menus::Required(*this, GunModels, "GunModels");
+    if (!models) return;
+    const int count = static_cast<int>(models->child_count());
+    if (Id < 0 || Id >= count) {
+        vt::log_error(menus::Who(*this), "GunSelect: there is no gun ", Id, " (GunModels has ", count, ")");
+        return;
+    }
+    vt::Object* specs = GunSpec.get();  // a missing specification panel is skipped
+    for (int i = 0; i < count; ++i) {
+        ShowGunModel(i, false);
+        if (vt::Object* spec = specs ? specs->child(static_cast<std::size_t>(i)) : nullptr) spec->set_active(false);
+    }
+    ShowGunModel(Id, true);
+    if (vt::Object* spec = specs ? specs->child(static_cast<std::size_t>(Id)) : nullptr) spec->set_active(true);
+    GunID = Id;
+    UpdateUI();
+}
+
+void MainMenuController::OnBuy() {
+    menus::PlayButtonSound();
+    if (GunID < 0 || static_cast<std::size_t>(GunID) >= GunModelPrice.size()) {
+        vt::log_error(menus::Who(*this), "OnBuy: field GunModelPrice has no entry ", GunID, " (it holds ",
+                      GunModelPrice.size(), "); nothing is bought");
+        return;
+    }
+    const int price = GunModelPrice.at(static_cast<std::size_t>(GunID));
+    if (price < 0) {
+        vt::log_error(menus::Who(*this), "OnBuy: field GunModelPrice entry ", GunID, " is negative (", price,
+                      "); nothing is bought");
+        return;
+    }
+    const int coins = keys::TotalCoins.get(0);
+    if (coins < price) {
+        vt::log_info("NotEnough");
+        return;
+    }
+    {
+        // Ownership and balance in one commit: a crash between the two writes must not
+        // leave a gun that was never paid for (nor coins taken for no gun).
+        vt::StoreScope purchase(vt::game_store());
+        keys::Lock(GunID).set(keys::kUnlocked);
+        keys::TotalCoins.set(coins - price);
+    }
+    ShowTotalCoins(coins - price);
+    UpdateUI();
+}

@@ -1,0 +1,35 @@
+#include "game/menus/menu_support.h"
+
+#include <charconv>
+
+#include "game/settings/sound_manager.h"
+
+namespace menus {
+
+void PlayButtonSound() {
+    if (SoundManager* sound = SoundManager::Instance()) sound->ButtonSound();
+}
+
+std::string Who(const vt::Component& c) { return c.type_name() + " at " + c.object().path() + ": "; }
+
+void SetActive(const vt::Component& owner, const vt::Handle<vt::Object>& field, const char* field_name, bool on) {
+    if (vt::Object* o = Required(owner, field, field_name)) o->set_active(on);
+}
+
+vt::Object* Child(const vt::Component& owner, const vt::Object& parent, int index, const char* role) {
+    vt::Object* child = index >= 0 ? parent.child(static_cast<std::size_t>(index)) : nullptr;
+    if (!child)
+        vt::log_error(Who(owner), parent.path(), " has no child ", index, " (", role, "); it has ", parent.child_count());
+    return child;
+}
+
+std::optional<int> ParseInt(const std::string& text) {
+    int value = 0;
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    auto [ptr, ec] = std::from_chars(begin, end, value);
+    if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
+    return value;
+}
+
+}  // namespace menus
