@@ -9,6 +9,7 @@
 #include "platform/audio/audio_listener.h"
 #include "platform/ui/event_system.h"
 #include "platform/device/device_services.h"
+#include "platform/kit/console_ops.h"
 #include "platform/stats/stats.h"
 #include "platform/store/store.h"
 
@@ -112,6 +113,25 @@ void add_service_commands(Console& con) {
         if (!o) return c.fail("no object at " + a[0].text);
         std::string why = EventSystem::of(c.world()).press(*o);
         if (!why.empty()) c.fail(why);
+    });
+    con.add("enemies", [](Console& c, const std::vector<Arg>& a) {
+        if (c.expect_args(a, 0, 0, "enemies")) c.print(std::to_string(living_enemy_count(c.world())));
+    });
+    con.add("kill", [](Console& c, const std::vector<Arg>& a) {
+        if (!c.expect_args(a, 1, 1, "kill N")) return;
+        char* end = nullptr;
+        long n = std::strtol(a[0].text.c_str(), &end, 10);
+        if (a[0].text.empty() || *end || n < 0 || n > 100000) return c.fail("kill takes a count");
+        int living = living_enemy_count(c.world());
+        if (n > living) return c.fail("only " + std::to_string(living) + " living enemies");
+        kill_enemies(c.world(), static_cast<int>(n));
+    });
+    con.add("hurt-player", [](Console& c, const std::vector<Arg>& a) {
+        if (!c.expect_args(a, 1, 1, "hurt-player AMOUNT")) return;
+        char* end = nullptr;
+        float amount = std::strtof(a[0].text.c_str(), &end);
+        if (a[0].text.empty() || *end || !std::isfinite(amount)) return c.fail("hurt-player takes an amount");
+        if (!hurt_player(c.world(), amount)) c.fail("no player");
     });
     for (auto& add : extra_command_sets()) add(con);
 }
