@@ -17,6 +17,7 @@
 
 #include "platform/engine/handle.h"
 #include "platform/engine/math.h"
+#include "platform/physics/character_joint.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 

@@ -141,6 +141,7 @@ struct PhysicsWorld::Impl {
     std::vector<int> dirty_colliders;
     std::vector<int> dirty_bodies;
     bool membership_dirty = false;
+    bool ignores_need_purge = false;  // a collider with ignore rules left
     bool poses_stale = true;
 
     std::vector<ContactPair> touching, scratch_pairs;

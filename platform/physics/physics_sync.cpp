@@ -19,8 +19,10 @@ bool same_shape(const ColliderShape& a, const ColliderShape& b) {
     return a.kind == b.kind && a.center == b.center && a.size == b.size && a.radius == b.radius && a.height == b.height;
 }
 
+// Equal up to the round-off of a pose stored in a parent's frame and read back.
 bool near_pose(const btTransform& a, const btTransform& b) {
-    if ((a.getOrigin() - b.getOrigin()).length2() > 1e-8f) return false;
+    btScalar tol = btScalar(1e-5) + btScalar(1e-6) * a.getOrigin().length();
+    if ((a.getOrigin() - b.getOrigin()).length2() > tol * tol) return false;
     return std::fabs(a.getRotation().dot(b.getRotation())) > btScalar(1) - btScalar(1e-7);
 }
 
@@ -340,6 +342,10 @@ void PhysicsWorld::Impl::rebuild_body(int slot) {
 }
 
 void PhysicsWorld::Impl::flush() {
+    if (ignores_need_purge) {
+        ignores_need_purge = false;
+        std::erase_if(ignores, [](const IgnorePair& p) { return !p.ha || !p.hb; });
+    }
     if (membership_dirty) {
         membership_dirty = false;
         for (std::size_t i = 0; i < colliders.size(); ++i) {

@@ -102,6 +102,7 @@ void PhysicsWorld::remove_collider(Collider& c) {
         if (std::erase(b.colliders, slot)) im.mark_body(r.body);
         std::erase(b.triggers, slot);
     }
+    if (r.has_ignores) im.ignores_need_purge = true;
     // A stale compound may still point at the shape until the next flush.
     if (r.shape) im.graveyard.push_back(std::move(r.shape));
     r.live = false;
@@ -374,9 +375,10 @@ void PhysicsWorld::physics_step(double dt) {
 }
 
 void PhysicsWorld::scene_unloading() {
-    // The scene's colliders leave one by one as their objects are torn down; what is
-    // left to drop are ignore rules whose colliders are gone.
-    std::erase_if(impl_->ignores, [](const IgnorePair& p) { return !p.ha || !p.hb; });
+    // The scene's colliders, bodies and joints leave one by one as their objects are
+    // torn down (on_disable); contact memory of the pairs they were in dies with their
+    // registrations. Ignore rules go at the next flush, once their colliders are gone.
+    impl_->ignores_need_purge = true;
 }
 
 }  // namespace vt

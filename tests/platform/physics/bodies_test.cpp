@@ -24,6 +24,20 @@ TEST_F(BodyTest, AFallingBoxLandsOnTheFloorAndSleeps) {
     EXPECT_NEAR(rb->velocity().length(), 0, 1e-3f);
 }
 
+TEST_F(BodyTest, AChildBodyFarFromTheOriginComesToRest) {
+    Object* ground = box("Ground", {900, -0.5f, 700}, {20, 1, 20});
+    Object* parent = object_at("Holder", {897.3f, 3, 703.1f});
+    parent->transform().set_euler({0, 33, 0});
+    parent->transform().set_local_scale({1.5f, 1.5f, 1.5f});
+    Object* crate = object_at("Crate", {900, 2, 700}, 0, parent);
+    crate->add_component<BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+    Rigidbody* rb = body(crate);
+    run_seconds(4);
+    EXPECT_NEAR(crate->transform().position().y, 0.375f, 0.03f);
+    EXPECT_TRUE(rb->is_sleeping());
+    (void)ground;
+}
+
 TEST_F(BodyTest, NothingMovesAtTimeScaleZero) {
     floor_box();
     Object* crate = box("Crate", {0, 5, 0}, {1, 1, 1});
