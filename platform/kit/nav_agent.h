@@ -2,7 +2,8 @@
 // Ground movement for enemies: walks its object toward a destination at a speed,
 // turning to face where it goes, stays on the floor under it, and steers around walls
 // (a probe ahead; when blocked, it follows the wall on the freer side until the way
-// toward the destination is clear again). The object's origin is at the feet.
+// toward the destination is clear again). Not a path planner: a single wall or a
+// convex obstacle is passed, a dead end is not. The object's origin is at the feet.
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
 
@@ -32,10 +33,11 @@ public:
 
 private:
     bool blocked(const Vec3& from, const Vec3& dir, float dist) const;
-    Vec3 steer(const Vec3& pos, const Vec3& want);
+    Vec3 steer(const Vec3& pos, const Vec3& want, float dt);
     void snap_to_floor();
     Vec3 velocity_{};
     int follow_side_ = 0;  // +1 / -1 while following a wall
+    float free_time_ = 0;  // scaled seconds since the way ahead was last blocked
 };
 
 }  // namespace vt

@@ -50,7 +50,6 @@ private:
     Routine switch_to(int index);
     int pending_ = -1;
     double switch_due_ = 0;  // scaled seconds since start
-    bool gathered_ = false;
 };
 
 }  // namespace vt

@@ -1,0 +1,70 @@
+#include "platform/kit/enemy_attack.h"
+
+#include <algorithm>
+
+#include "platform/engine/object.h"
+#include "platform/engine/random.h"
+#include "platform/engine/reflect.h"
+#include "platform/engine/render.h"
+#include "platform/engine/world.h"
+#include "platform/kit/damage_receiver.h"
+#include "platform/kit/kit_player.h"
+#include "platform/kit/sound_at.h"
+
+namespace vt {
+
+float EnemyAttack::hit_chance(float d) const {
+    if (d > max_range) return 0;
+    float c = falloff_range > 0 ? accuracy * (1 - d / falloff_range) : accuracy;
+    return std::clamp(c, std::min(min_hit_chance, accuracy), 1.0f);
+}
+
+bool EnemyAttack::shoot(Object& target, const Vec3& from, const Vec3& aim_point, Handle<Object> attacker) {
+    if (!is_active_and_enabled()) return false;
+    World& w = world();
+    double now = w.time().time;
+    if (now - last_shot_ + 1e-9 < fire_interval) return false;
+    float d = distance(from, aim_point);
+    if (d > max_range) return false;
+    last_shot_ = now;
+    ++shots_fired;
+    flash_until_ = now + muzzle_flash_time;
+    if (MeshRenderer* m = muzzle_flash.get()) m->visible = true;
+    play_sound_at(shot_sound, from, 1, 1, 1, 1, 500);
+
+    if (!(Random::get().value() < hit_chance(d))) return true;  // a miss
+    ++hits;
+    KitPlayer* player = KitPlayer::instance();
+    if (player && &player->object() == &target) {
+        player->apply_damage(damage);
+    } else if (auto* r = target.get_component_in_parent<DamageReceiver>()) {
+        r->apply_damage(damage, (aim_point - from).normalized(), from, attacker, false, false, nullptr, 0);
+    }
+    return true;
+}
+
+void EnemyAttack::on_frame() {
+    if (flash_until_ > 0 && world().time().time + 1e-9 >= flash_until_) {
+        flash_until_ = 0;
+        if (MeshRenderer* m = muzzle_flash.get()) m->visible = false;
+    }
+}
+
+void EnemyAttack::on_disable() {
+    flash_until_ = 0;
+    if (MeshRenderer* m = muzzle_flash.get()) m->visible = false;
+}
+
+VT_COMPONENT(EnemyAttack) {
+    VT_FIELD(damage);
+    VT_FIELD(fire_interval);
+    VT_FIELD(accuracy);
+    VT_FIELD(falloff_range);
+    VT_FIELD(min_hit_chance);
+    VT_FIELD(max_range);
+    VT_FIELD(shot_sound);
+    VT_FIELD(muzzle_flash);
+    VT_FIELD(muzzle_flash_time);
+}
+
+}  // namespace vt

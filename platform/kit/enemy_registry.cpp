@@ -1,0 +1,52 @@
+#include "platform/kit/enemy_registry.h"
+
+#include <algorithm>
+
+#include "platform/engine/object.h"
+#include "platform/engine/reflect.h"
+#include "platform/engine/world.h"
+#include "platform/kit/enemy_ai.h"
+
+namespace vt {
+
+namespace {
+Handle<EnemyRegistry> g_registry;
+}
+
+EnemyRegistry* EnemyRegistry::instance() {
+    if (EnemyRegistry* r = g_registry.get()) return r;
+    World* w = World::current_ptr();
+    if (!w) return nullptr;
+    EnemyRegistry* r = w->find_component<EnemyRegistry>(true);
+    if (r) g_registry = r->handle<EnemyRegistry>();
+    return r;
+}
+
+void EnemyRegistry::on_create() { g_registry = handle<EnemyRegistry>(); }
+
+void EnemyRegistry::on_destroy() {
+    if (g_registry.get() == this) g_registry = Handle<EnemyRegistry>();
+}
+
+void EnemyRegistry::register_ai(EnemyAI& ai) {
+    if (!contains(ai)) ais_.push_back(ai.handle<EnemyAI>());
+}
+
+void EnemyRegistry::unregister(EnemyAI& ai) {
+    Handle<EnemyAI> h = ai.handle<EnemyAI>();
+    ais_.erase(std::remove(ais_.begin(), ais_.end(), h), ais_.end());
+}
+
+bool EnemyRegistry::contains(const EnemyAI& ai) const {
+    Handle<EnemyAI> h = const_cast<EnemyAI&>(ai).handle<EnemyAI>();
+    return std::find(ais_.begin(), ais_.end(), h) != ais_.end();
+}
+
+const std::vector<Handle<EnemyAI>>& EnemyRegistry::list() {
+    ais_.erase(std::remove_if(ais_.begin(), ais_.end(), [](const auto& h) { return h.empty(); }), ais_.end());
+    return ais_;
+}
+
+VT_COMPONENT(EnemyRegistry) {}
+
+}  // namespace vt

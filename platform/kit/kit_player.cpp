@@ -1,0 +1,128 @@
+#include "platform/kit/kit_player.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/engine/log.h"
+#include "platform/engine/object.h"
+#include "platform/engine/reflect.h"
+#include "platform/engine/world.h"
+#include "platform/kit/hooks.h"
+#include "platform/kit/mouse_look.h"
+#include "platform/kit/player_weapons.h"
+#include "platform/kit/walker.h"
+#include "platform/ui/text.h"
+
+namespace vt {
+
+namespace {
+Handle<KitPlayer> g_player;
+
+std::string whole_number(float v) { return std::to_string(static_cast<int>(std::lround(v))); }
+}  // namespace
+
+KitPlayer* KitPlayer::instance() {
+    if (KitPlayer* p = g_player.get()) return p;
+    World* w = World::current_ptr();
+    if (!w) return nullptr;
+    KitPlayer* p = w->find_component<KitPlayer>(true);
+    if (p) g_player = p->handle<KitPlayer>();
+    return p;
+}
+
+void KitPlayer::on_create() {
+    g_player = handle<KitPlayer>();
+    object().set_tag("Player");
+    if (walker.empty()) walker = Handle<Walker>(object().get_component_in_children<Walker>(true));
+    if (weapons.empty()) weapons = Handle<PlayerWeapons>(object().get_component_in_children<PlayerWeapons>(true));
+    if (mouse_look.empty()) mouse_look = Handle<MouseLook>(object().get_component_in_children<MouseLook>(true));
+    refresh_health_numbers();
+}
+
+void KitPlayer::on_enable() { show_health(); }
+
+void KitPlayer::on_destroy() {
+    if (g_player.get() == this) g_player = Handle<KitPlayer>();
+}
+
+Walker* KitPlayer::player_walker() const { return walker.get(); }
+PlayerWeapons* KitPlayer::player_weapons() const { return weapons.get(); }
+MouseLook* KitPlayer::player_mouse_look() const { return mouse_look.get(); }
+
+void KitPlayer::refresh_health_numbers() {
+    health_text_value = hit_points;
+    health_pct_value = max_hit_points > 0 ? hit_points / max_hit_points * 100.0f : 0.0f;
+    show_health();
+}
+
+void KitPlayer::show_health() {
+    if (Text* t = health_text.get()) t->set_text(whole_number(health_text_value));
+    if (Text* t = health_pct_text.get()) t->set_text(whole_number(health_pct_value) + "%");
+}
+
+void KitPlayer::heal(float amount, bool hunger_thirst) {
+    if (dead_ || !(amount > 0)) return;
+    float healed = hit_points + amount;
+    if (!hunger_thirst) healed = std::min(healed, std::max(hit_points, max_hit_points));
+    hit_points = healed;
+    refresh_health_numbers();
+}
+
+void KitPlayer::apply_damage(float amount) {
+    if (dead_ || !(amount > 0)) return;
+    hit_points -= amount;
+    if (hit_points > 0) {
+        refresh_health_numbers();
+        return;
+    }
+    hit_points = 0;
+    dead_ = true;
+    refresh_health_numbers();
+    log_info("KitPlayer: the player died at ", object().path());
+    if (auto& hook = kit_hooks().on_player_death) hook(*this);
+}
+
+void KitPlayer::start_bullet_time(float seconds) {
+    if (!(seconds > 0)) return;
+    World& w = world();
+    if (w.time_scale() <= 0) return;  // a pause or a panel owns the time scale
+    w.set_time_scale(bullet_time_scale);
+    double end = w.time().real_time + seconds;
+    bullet_end_real_ = bullet_active_ ? std::max(bullet_end_real_, end) : end;
+    bullet_active_ = true;
+}
+
+void KitPlayer::end_bullet_time() {
+    bullet_active_ = false;
+    // Only our own slow value is undone: a pause (0) or another owner's scale stays.
+    if (world().time_scale() == bullet_time_scale) world().set_time_scale(1);
+}
+
+void KitPlayer::on_frame() {
+    // Counted in real time: the slow motion must not stretch its own length.
+    if (bullet_active_ && world().time().real_time + 1e-9 >= bullet_end_real_) end_bullet_time();
+}
+
+void KitPlayer::on_disable() {
+    // A hidden player (a failed level) must not leave the world in slow motion.
+    if (bullet_active_) end_bullet_time();
+}
+
+VT_COMPONENT(KitPlayer) {
+    VT_FIELD(hit_points);
+    VT_FIELD(max_hit_points);
+    VT_FIELD(health_text_value);
+    VT_FIELD(health_pct_value);
+    VT_FIELD(health_text);
+    VT_FIELD(health_pct_text);
+    VT_FIELD(bullet_time_scale);
+    VT_FIELD(walker);
+    VT_FIELD(weapons);
+    VT_FIELD(mouse_look);
+    VT_OP(apply_damage);
+    VT_OP(start_bullet_time);
+    VT_OP(refresh_health_numbers);
+}
+
+}  // namespace vt

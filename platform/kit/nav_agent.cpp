@@ -1,0 +1,121 @@
+#include "platform/kit/nav_agent.h"
+
+#include <algorithm>
+
+#include "platform/engine/object.h"
+#include "platform/engine/reflect.h"
+#include "platform/engine/world.h"
+#include "platform/kit/kit_math.h"
+#include "platform/kit/physics_query.h"
+
+namespace vt {
+
+using kit::flat;
+using kit::turn;
+using kit::turn_toward;
+
+void NavAgent::set_destination(const Vec3& d) {
+    destination = d;
+    has_destination = true;
+}
+
+void NavAgent::stop() {
+    has_destination = false;
+    velocity_ = {};
+    follow_side_ = 0;
+}
+
+float NavAgent::remaining_distance() const {
+    return has_destination ? flat(destination - transform().position()).length() : 0.0f;
+}
+
+bool NavAgent::blocked(const Vec3& from, const Vec3& dir, float dist) const {
+    KitHit h;
+    return kit_sphere_cast(world(), from, radius, dir, dist, obstacle_mask, &object(), h);
+}
+
+Vec3 NavAgent::steer(const Vec3& pos, const Vec3& want, float dt) {
+    Vec3 probe_from = pos + Vec3{0, step_height + radius, 0};
+    KitHit wall;
+    if (!kit_sphere_cast(world(), probe_from, radius, want, probe_distance, obstacle_mask, &object(), wall)) {
+        // The chosen side outlives short gaps, so the agent keeps following one wall.
+        free_time_ += dt;
+        if (free_time_ > 0.5f) follow_side_ = 0;
+        return want;
+    }
+    free_time_ = 0;
+    Vec3 n = flat(wall.normal).normalized();
+    if (n.length_sq() < 1e-6f) n = want * -1.0f;
+    if (follow_side_ == 0) {
+        // The side with more room: whichever perpendicular reaches further.
+        KitHit l, r;
+        float reach = probe_distance * 6;
+        bool lh = kit_raycast(world(), probe_from, turn(want, -90), reach, obstacle_mask, &object(), l);
+        bool rh = kit_raycast(world(), probe_from, turn(want, 90), reach, obstacle_mask, &object(), r);
+        float ld = lh ? l.distance : reach, rd = rh ? r.distance : reach;
+        follow_side_ = rd >= ld ? 1 : -1;
+    }
+    // Candidates on the chosen side, from nearly straight on to along the wall (its
+    // tangent, from the hit normal) and then away from it; the other side only when
+    // this one is boxed in.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        float s = static_cast<float>(follow_side_);
+        Vec3 tangent = turn(n, 90 * s);
+        const Vec3 options[] = {turn(want, 30 * s), turn(want, 60 * s), tangent, turn(tangent, -30 * s),
+                                turn(tangent, -60 * s)};
+        for (const Vec3& d : options)
+            if (dot(d, n) > -0.05f && !blocked(probe_from, d, probe_distance * 0.75f)) return d;
+        follow_side_ = -follow_side_;
+    }
+    return {};  // boxed in: wait for the way to clear
+}
+
+void NavAgent::snap_to_floor() {
+    Vec3 p = transform().position();
+    KitHit h;
+    const float drop = 6;
+    if (kit_raycast(world(), p + Vec3{0, step_height, 0}, {0, -1, 0}, step_height + drop, obstacle_mask, &object(), h)) {
+        p.y = h.point.y;
+        transform().set_position(p);
+    }
+}
+
+void NavAgent::on_frame() {
+    float dt = static_cast<float>(world().time().dt);
+    if (!has_destination || dt <= 0) {
+        velocity_ = {};
+        return;
+    }
+    Vec3 pos = transform().position();
+    Vec3 to = flat(destination - pos);
+    float dist = to.length();
+    if (dist <= stopping_distance) {
+        velocity_ = {};
+        return;
+    }
+    Vec3 dir = steer(pos, to / dist, dt);
+    if (dir.length_sq() < 1e-6f) {
+        velocity_ = {};
+        return;
+    }
+    float step = std::min(speed * dt, dist);
+    velocity_ = dir * speed;
+    transform().set_position(pos + dir * step);
+    transform().set_rotation(turn_toward(transform().rotation(), dir, angular_speed * dt));
+    snap_to_floor();
+}
+
+VT_COMPONENT(NavAgent) {
+    VT_FIELD(speed);
+    VT_FIELD(angular_speed);
+    VT_FIELD(stopping_distance);
+    VT_FIELD(radius);
+    VT_FIELD(probe_distance);
+    VT_FIELD(step_height);
+    VT_FIELD(obstacle_mask);
+    VT_FIELD(destination);
+    VT_FIELD(has_destination);
+    VT_OP(stop);
+}
+
+}  // namespace vt

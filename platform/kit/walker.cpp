@@ -1,0 +1,96 @@
+#include "platform/kit/walker.h"
+
+#include <cmath>
+
+#include "platform/engine/object.h"
+#include "platform/engine/reflect.h"
+#include "platform/engine/world.h"
+#include "platform/kit/kit_math.h"
+#include "platform/kit/kit_player.h"
+#include "platform/kit/mouse_look.h"
+#include "platform/physics/character_motor.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+
+namespace vt {
+
+void Walker::on_create() {
+    if (capsule.empty()) {
+        CapsuleCollider* c = object().get_component<CapsuleCollider>();
+        if (!c) {
+            c = object().add_component<CapsuleCollider>();
+            c->height = height;
+            c->radius = radius;
+        }
+        capsule = c->handle<CapsuleCollider>();
+    }
+    // Kinematic, so that the pickups it walks into report the contact.
+    if (!object().get_component<Rigidbody>()) {
+        auto* rb = object().add_component<Rigidbody>();
+        rb->is_kinematic = true;
+        rb->use_gravity = false;
+    }
+}
+
+CapsuleCollider* Walker::capsule_collider() const { return capsule.get(); }
+
+float Walker::capsule_height() const {
+    if (CapsuleCollider* c = capsule.get()) return c->height * std::fabs(c->transform().lossy_scale().y);
+    return height;
+}
+
+Vec3 Walker::look_forward() const {
+    MouseLook* look = nullptr;
+    if (KitPlayer* p = object().get_component<KitPlayer>()) look = p->player_mouse_look();
+    if (!look) look = MouseLook::instance();
+    if (look) {
+        float yaw = look->rotation_x * kDeg2Rad;
+        return {std::sin(yaw), 0, std::cos(yaw)};
+    }
+    Vec3 f = kit::flat(transform().forward()).normalized();
+    return f.length_sq() > 0 ? f : Vec3{0, 0, 1};
+}
+
+void Walker::move(const Vec3& delta) {
+    CapsuleCollider* c = capsule.get();
+    if (!c) {
+        transform().translate(delta);
+        return;
+    }
+    MoveSettings s;
+    s.layer_mask = collision_mask;
+    MoveResult r = move_and_slide(*c, delta, s);
+    grounded_ = r.grounded;
+    if (r.hit_above && velocity_.y > 0) velocity_.y = 0;
+}
+
+void Walker::on_frame() {
+    float dt = static_cast<float>(world().time().dt);
+    if (dt <= 0) return;
+    const Input& in = world().input();
+    Vec3 fwd = look_forward();
+    Vec3 right = cross(Vec3{0, 1, 0}, fwd);
+    Vec3 wish = fwd * in.axis("Vertical") + right * in.axis("Horizontal");
+    if (wish.length_sq() > 1) wish = wish.normalized();
+    // On the ground a small constant pull keeps the capsule in touch with slopes and
+    // steps down; in the air gravity accumulates.
+    float vy = grounded_ && velocity_.y <= 0 ? -1.0f : velocity_.y - gravity * dt;
+    velocity_ = {wish.x * speed, vy, wish.z * speed};
+    Vec3 before = transform().position();
+    move(velocity_ * dt);
+    if (grounded_ && velocity_.y < 0) velocity_.y = 0;
+    Vec3 moved = transform().position() - before;
+    velocity_.x = moved.x / dt;
+    velocity_.z = moved.z / dt;
+}
+
+VT_COMPONENT(Walker) {
+    VT_FIELD(height);
+    VT_FIELD(radius);
+    VT_FIELD(speed);
+    VT_FIELD(gravity);
+    VT_FIELD(collision_mask);
+    VT_FIELD(capsule);
+}
+
+}  // namespace vt
