@@ -25,6 +25,7 @@
 #include "platform/hudnav/hud_navigation.h"
 #include "platform/kit/hooks.h"
 #include "platform/kit/kit_player.h"
+#include "platform/kit/mouse_look.h"
 #include "platform/kit/player_weapons.h"
 #include "platform/kit/weapon_behavior.h"
 #include "platform/stats/recording_stats.h"
@@ -116,6 +117,9 @@ protected:
 
         player = world().create_object("Player");
         kit_player = player->add_component<KitPlayer>();
+        Object* cam = world().create_object("Camera", player);
+        cam->transform().set_local_position({0, 0.7f, 0});
+        look = cam->add_component<MouseLook>();
         Object* rack = world().create_object("Weapons", player);
         weapons = rack->add_component<PlayerWeapons>();
         for (int i = 0; i < spec.weapons; ++i) {
@@ -217,6 +221,7 @@ protected:
     std::vector<Handle<Object>> envs;
     Object* player = nullptr;
     KitPlayer* kit_player = nullptr;
+    MouseLook* look = nullptr;
     PlayerWeapons* weapons = nullptr;
     Object* kill_counter = nullptr;
     Text* total_text = nullptr;

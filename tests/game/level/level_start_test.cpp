@@ -29,6 +29,9 @@ TEST_F(LevelStartTest, PreparationShowsTheDrawnVariantAndPlacesThePlayerOnOneOfI
     ASSERT_EQ(gc->PlayerSpawner.size(), 2u);
     EXPECT_EQ(player->transform().position(), (Vec3{21, 1, -20}));
     EXPECT_NEAR(player->transform().euler().y, 30, 1e-3);
+    start();  // the look keeps the spawn point's facing
+    EXPECT_NEAR(look->rotation_x, 30, 1e-3);
+    EXPECT_NEAR(look->transform().euler().y, 30, 1e-3);
     EXPECT_EQ(screen().resolution(), screen().display());
     EXPECT_TRUE(screen().fullscreen());
 }
