@@ -17,9 +17,24 @@ struct Capsule {
     btCapsuleShape shape;
     btQuaternion rotation;
     Vec3 offset;  // from the object's position to the capsule's centre
-    Capsule(float r, float cyl, const btQuaternion& q, const Vec3& o) : shape(r, cyl), rotation(q), offset(o) {}
+    float half_extent;  // centre to the bottom of the lower cap
+    Capsule(float r, float cyl, const btQuaternion& q, const Vec3& o)
+        : shape(r, cyl), rotation(q), offset(o), half_extent(cyl * 0.5f + r) {}
     btTransform at(const Vec3& object_pos) const { return btTransform(rotation, to_bt(object_pos + offset)); }
+    float bottom_y(const Vec3& object_pos) const { return object_pos.y + offset.y - half_extent; }
 };
+
+// Moves the capsule along `d` until it would touch something; returns how far it went.
+float sweep_free(PhysicsWorld::Impl& im, const Capsule& cap, const Vec3& pos, const Vec3& d, float skin,
+                 const QueryRules& rules, PhysicsWorld::Impl::SweepHit* hit_out = nullptr) {
+    float len = d.length();
+    if (len < 1e-6f) return 0;
+    Vec3 dir = d / len;
+    PhysicsWorld::Impl::SweepHit hit;
+    if (!im.sweep(cap.shape, cap.at(pos), cap.at(pos + dir * (len + skin)), rules, hit)) return len;
+    if (hit_out) *hit_out = hit;
+    return std::max(0.0f, hit.fraction * (len + skin) - skin);
+}
 
 enum class Surface { Ground, Wall, Ceiling };
 
@@ -96,6 +111,29 @@ MoveResult move_and_slide(CapsuleCollider& capsule, const Vec3& delta, const Mov
         return Surface::Wall;
     };
 
+    // Up over a ledge, along, and down onto walkable ground; false (nothing moved) when
+    // there is no room or nothing to stand on.
+    bool stepped = false;
+    auto try_step = [&](Vec3& flat, const PhysicsWorld::Impl::SweepHit& wall) {
+        float flat_len = flat.length();
+        if (stepped || settings.step_offset <= 0 || flat_len < kMinMove) return false;
+        float rise = static_cast<float>(wall.point.y()) - cap.bottom_y(pos);
+        if (rise <= 0 || rise > settings.step_offset) return false;
+        float up = sweep_free(im, cap, pos, {0, settings.step_offset, 0}, skin, rules);
+        Vec3 high = pos + Vec3{0, up, 0};
+        float along = sweep_free(im, cap, high, flat, skin, rules);
+        if (along < kMinMove) return false;
+        Vec3 over = high + flat / flat_len * along;
+        PhysicsWorld::Impl::SweepHit ground;
+        float down = sweep_free(im, cap, over, {0, -(up + skin * 2), 0}, skin, rules, &ground);
+        if (ground.slot < 0 || classify(to_vt(ground.normal).normalized(), min_ground_y) != Surface::Ground) return false;
+        pos = over - Vec3{0, down, 0};
+        note(ground);
+        stepped = true;
+        flat -= flat / flat_len * along;  // what is left of the walk, from the top
+        return true;
+    };
+
     Vec3 remaining = delta;
     const Vec3 intent = delta;
     for (int it = 0; it < std::max(1, settings.max_iterations); ++it) {
@@ -113,13 +151,21 @@ MoveResult move_and_slide(CapsuleCollider& capsule, const Vec3& delta, const Mov
         pos += dir * travelled;
         Vec3 left = remaining - dir * travelled;
         Vec3 n = to_vt(hit.normal).normalized();
-        Surface s = note(hit);
+        Surface s = classify(n, min_ground_y);
+        if (s != Surface::Wall) note(hit);
         if (s == Surface::Ground) {
             // Walk along the ground's plane; the vertical part of the move (falling) ends here,
             // so standing still on a slope does not slide.
+            // Along the plane the walk keeps its horizontal pace (up a ramp, over a rounded
+            // kerb), rather than losing the part that went into the slope.
             Vec3 flat{left.x, 0, left.z};
             left = flat - n * dot(flat, n);
+            float pace = std::sqrt(left.x * left.x + left.z * left.z);
+            if (pace > 1e-6f) left *= flat.length() / pace;
+        } else if (Vec3 flat{left.x, 0, left.z}; s == Surface::Wall && dot(flat, n) < 0 && try_step(flat, hit)) {
+            left = flat;  // a fall ends on the ledge's top
         } else {
+            if (s == Surface::Wall) note(hit);
             Vec3 wall_n = n;
             if (s == Surface::Wall) {
                 // A steep face stops the walk without lifting the capsule up it.

@@ -22,6 +22,9 @@ struct MoveSettings {
     float skin = 0.01f;
     // Slide iterations per move (each one a sweep).
     int max_iterations = 4;
+    // Ledges up to this height above the capsule's bottom (stairs, kerbs) are stepped
+    // onto when walked into, if there is walkable ground on top; 0 turns stepping off.
+    float step_offset = 0.3f;
 };
 
 struct MoveResult {

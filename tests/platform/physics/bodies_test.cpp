@@ -153,6 +153,24 @@ TEST_F(BodyTest, IgnoredPairsPassThroughEachOther) {
     EXPECT_TRUE(ray_down({0, 10, 0}, hit));
 }
 
+TEST_F(BodyTest, AnIgnoredChildOfACompoundBodyPassesWhileItsSiblingRests) {
+    Object* floor = floor_box();
+    Object* bar = object_at("Bar", {0, 1, 0});
+    bar->add_component<BoxCollider>()->size = {2, 0.1f, 0.1f};
+    Object* left = object_at("Left", {-1, 1, 0}, 0, bar);
+    auto* ls = left->add_component<SphereCollider>();
+    ls->radius = 0.3f;
+    Object* right = object_at("Right", {1, 1, 0}, 0, bar);
+    right->add_component<SphereCollider>()->radius = 0.3f;
+    body(bar);
+    ContactLog* on_left = log_on(left);
+    ignore_collision(*ls, *floor->get_component<Collider>());
+    run_seconds(3);
+    EXPECT_NEAR(right->transform().position().y, 0.3f, 0.05f);
+    EXPECT_LT(left->transform().position().y, 0.15f);  // sank until the bar itself met the floor
+    EXPECT_EQ(on_left->count_with(floor), 0);
+}
+
 TEST_F(BodyTest, IgnoringAPairAlreadyTouchingSeparatesIt) {
     Object* floor = floor_box();
     Object* crate = box("Crate", {0, 0.5f, 0}, {1, 1, 1});

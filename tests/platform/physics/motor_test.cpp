@@ -61,6 +61,14 @@ TEST_F(MotorTest, DoesNotSlideDownAWalkableSlopeNorClimbASteepOne) {
     }
     EXPECT_NEAR(cap->transform().position().x, rest.x, 0.02f);
     EXPECT_NEAR(cap->transform().position().y, rest.y, 0.02f);
+    // Up and down the ramp at the same horizontal pace, on the ground all the way.
+    for (float dir : {1.0f, -1.0f}) {
+        Vec3 from = cap->transform().position();
+        for (int i = 0; i < 10; ++i) EXPECT_TRUE(move_and_slide(*cap, {0.2f * dir, -0.2f, 0}).grounded);
+        Vec3 to = cap->transform().position();
+        EXPECT_NEAR(to.x - from.x, 2 * dir, 0.05f);
+        EXPECT_NEAR(std::fabs(to.y - from.y), 2 * std::tan(30 * kDeg2Rad), 0.1f);
+    }
 
     CapsuleCollider* climber = walker({24, 3, 0});
     Vec3 start = climber->transform().position();
@@ -85,6 +93,30 @@ TEST_F(MotorTest, IgnoresItsOwnCollidersTriggersAndIgnoredPairs) {
     (void)wall;
     move_and_slide(*cap, {-3, 0, 0});  // the wall's layer counts again
     EXPECT_NEAR(cap->transform().position().x, 6.9f, 0.03f);
+}
+
+TEST_F(MotorTest, StepsUpStairsButNotOntoHighLedges) {
+    floor_box();
+    for (int i = 0; i < 4; ++i)  // steps 0.25 high and 0.5 deep, the first face at x = 1
+        box("Step", {1.25f + 0.5f * static_cast<float>(i), 0.125f + 0.125f * static_cast<float>(i), 0},
+            {0.5f, 0.25f * static_cast<float>(i + 1), 4});
+    box("Landing", {4, 0.5f, 0}, {2, 1, 4});     // level with the fourth step
+    box("Ledge", {1, 0.25f, 6}, {1, 0.5f, 4});  // 0.5 high, beyond the step offset
+    CapsuleCollider* cap = walker({0, 0.91f, 0});
+    for (int i = 0; i < 40; ++i) move_and_slide(*cap, {0.1f, -0.05f, 0});
+    EXPECT_NEAR(cap->transform().position().x, 4, 0.1f);  // at most a bump's worth lost
+    EXPECT_NEAR(cap->transform().position().y, 1 + 0.9f, 0.05f);  // up on the landing
+
+    CapsuleCollider* other = walker({0, 0.91f, 6});
+    MoveResult r;
+    for (int i = 0; i < 20; ++i) r = move_and_slide(*other, {0.1f, -0.05f, 0});
+    EXPECT_TRUE(r.hit_side);
+    EXPECT_NEAR(other->transform().position().x, 0.5f - 0.4f, 0.03f);
+    MoveSettings flat;
+    flat.step_offset = 0;
+    CapsuleCollider* third = walker({0, 0.91f, -1});
+    for (int i = 0; i < 20; ++i) move_and_slide(*third, {0.1f, -0.05f, 0}, flat);
+    EXPECT_NEAR(third->transform().position().x, 1 - 0.4f, 0.03f);
 }
 
 TEST_F(MotorTest, PushesOutOfAnOverlapBeforeMoving) {
