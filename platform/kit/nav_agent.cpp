@@ -15,6 +15,12 @@ using kit::turn;
 using kit::turn_toward;
 
 void NavAgent::set_destination(const Vec3& d) {
+    if (!has_destination) {
+        // A fresh start decides at once; agents then keep their own phase.
+        steer_left_ = 0;
+        steer_dir_ = {};
+        steer_fresh_ = true;
+    }
     destination = d;
     has_destination = true;
 }
@@ -93,7 +99,19 @@ void NavAgent::on_frame() {
         velocity_ = {};
         return;
     }
-    Vec3 dir = steer(pos, to / dist, dt);
+    // Probing is the costly part: it runs a few times a second, spread over the frames
+    // by agent, and the agent walks the chosen direction in between. The probe reaches
+    // further than the walk between two decisions, so no wall is missed.
+    steer_left_ -= dt;
+    if (steer_left_ <= 0) {
+        bool fresh = steer_fresh_;
+        steer_fresh_ = false;
+        steer_dir_ = steer(pos, to / dist, steer_interval - steer_left_);
+        steer_left_ += steer_interval;
+        if (fresh) steer_left_ = steer_interval * static_cast<float>(1 + handle_id().index % 5) / 5.0f;
+        if (steer_left_ <= 0) steer_left_ = steer_interval;
+    }
+    Vec3 dir = steer_dir_;
     if (dir.length_sq() < 1e-6f) {
         velocity_ = {};
         return;
@@ -111,6 +129,7 @@ VT_COMPONENT(NavAgent) {
     VT_FIELD(stopping_distance);
     VT_FIELD(radius);
     VT_FIELD(probe_distance);
+    VT_FIELD(steer_interval);
     VT_FIELD(step_height);
     VT_FIELD(obstacle_mask);
     VT_FIELD(destination);

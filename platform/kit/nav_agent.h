@@ -16,6 +16,7 @@ public:
     float stopping_distance = 0.5f;
     float radius = 0.4f;             // body radius used by the wall probes
     float probe_distance = 1.2f;     // how far ahead walls are felt
+    float steer_interval = 0.1f;     // scaled seconds between steering decisions
     float step_height = 0.5f;        // floor search starts this far above the feet
     int obstacle_mask = -1;          // layers of walls and floors
 
@@ -38,6 +39,9 @@ private:
     Vec3 velocity_{};
     int follow_side_ = 0;  // +1 / -1 while following a wall
     float free_time_ = 0;  // scaled seconds since the way ahead was last blocked
+    float steer_left_ = 0; // scaled seconds until the next steering decision
+    Vec3 steer_dir_{};     // the last decision
+    bool steer_fresh_ = false;
 };
 
 }  // namespace vt
