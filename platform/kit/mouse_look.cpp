@@ -46,14 +46,14 @@ void MouseLook::on_start() {
 }
 
 void MouseLook::take_angles_from_transform() {
-    Vec3 e = transform().euler();
+    Vec3 e = transform().local_euler();
     rotation_x = signed_degrees(e.y);
     rotation_y = std::clamp(-signed_degrees(e.x), min_y, max_y);
 }
 
 void MouseLook::apply_rotation() {
     rotation_y = std::clamp(rotation_y, min_y, max_y);
-    transform().set_rotation(Quat::euler(-rotation_y, rotation_x, 0));
+    transform().set_local_rotation(Quat::euler(-rotation_y, rotation_x, 0));
 }
 
 void MouseLook::on_frame() {

@@ -43,11 +43,14 @@ Vec3 Walker::look_forward() const {
     MouseLook* look = nullptr;
     if (KitPlayer* p = object().get_component<KitPlayer>()) look = p->player_mouse_look();
     if (!look) look = MouseLook::instance();
-    if (look) {
-        float yaw = look->rotation_x * kDeg2Rad;
-        return {std::sin(yaw), 0, std::cos(yaw)};
-    }
     Vec3 f = kit::flat(transform().forward()).normalized();
+    if (look) {
+        // From the angles, not the camera's pose: the look may write its pose later in
+        // this frame (or another component may have turned it since).
+        Object* parent = look->object().parent();
+        Quat base = parent ? parent->transform().rotation() : Quat::identity();
+        f = kit::flat(base * (Quat::euler(0, look->rotation_x, 0) * Vec3{0, 0, 1})).normalized();
+    }
     return f.length_sq() > 0 ? f : Vec3{0, 0, 1};
 }
 

@@ -26,8 +26,7 @@ public:
     // The capsule's height (the collider's when there is one).
     float capsule_height() const;
     CapsuleCollider* capsule_collider() const;
-    // Ground-plane forward and right of the look (mouse look's horizontal angle, else
-    // this object's rotation).
+    // Ground-plane forward of the look (the player's mouse look, else this object).
     Vec3 look_forward() const;
 
     // Moves the capsule by `delta` now, sliding along what it hits.

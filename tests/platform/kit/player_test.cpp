@@ -164,19 +164,29 @@ TEST_F(PlayerTest, MouseLookTurnsTheCameraAndClampsThePitch) {
 
 TEST_F(PlayerTest, WalkerWalksAlongTheLookFallsToTheFloorAndStopsAtWalls) {
     box("Wall", {3, 1, 0}, {1, 4, 10});
-    player->transform().set_position({0, 2, 0});
-    player->player_mouse_look()->rotation_x = 90;  // looking along +x
-    world().input().set_axis("Vertical", 1);
-    run_seconds(2);
-    Vec3 p = player->transform().position();
-    EXPECT_TRUE(player->player_walker()->grounded());
-    EXPECT_NEAR(p.y, 0.9f, 0.05f);                // capsule centre half its height above the floor
-    EXPECT_NEAR(p.x, 2.5f - 0.4f, 0.05f);         // against the wall's face, radius away
-    EXPECT_NEAR(p.z, 0, 0.05f);
-    world().input().set_axis("Vertical", 0);
-    world().input().set_axis("Horizontal", -1);   // strafe left of +x: toward +z
-    run_seconds(0.5);
-    EXPECT_GT(player->transform().position().z, 2.0f);
+    struct Case {
+        const char* what;
+        float root_yaw;  // a spawn point's facing
+        float look_yaw;
+    };
+    for (Case c : {Case{"look turned", 0, 90}, Case{"root turned", 90, 0}}) {
+        SCOPED_TRACE(c.what);
+        player->transform().set_position({0, 2, 0});
+        player->transform().set_euler({0, c.root_yaw, 0});
+        player->player_mouse_look()->rotation_x = c.look_yaw;  // both face +x
+        world().input().set_axis("Horizontal", 0);
+        world().input().set_axis("Vertical", 1);
+        run_seconds(2);
+        Vec3 p = player->transform().position();
+        EXPECT_TRUE(player->player_walker()->grounded());
+        EXPECT_NEAR(p.y, 0.9f, 0.05f);         // capsule centre half its height above the floor
+        EXPECT_NEAR(p.x, 2.5f - 0.4f, 0.05f);  // against the wall's face, radius away
+        EXPECT_NEAR(p.z, 0, 0.05f);
+        world().input().set_axis("Vertical", 0);
+        world().input().set_axis("Horizontal", -1);  // strafe left of +x: toward +z
+        run_seconds(0.5);
+        EXPECT_GT(player->transform().position().z, 2.0f);
+    }
 }
 
 }  // namespace
