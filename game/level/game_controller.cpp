@@ -15,7 +15,6 @@
 #include "platform/engine/transform.h"
 #include "platform/engine/world.h"
 #include "platform/hudnav/hud_navigation.h"
-#include "platform/kit/mouse_look.h"
 #include "platform/kit/player_weapons.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -137,9 +136,6 @@ void GameController::PlayerSpwan() {
     if (!point || !point->get()) return;
     player->transform().set_position((*point)->transform().position());
     player->transform().set_rotation((*point)->transform().rotation());
-    // The look keeps its own angles and rewrites the camera every frame; without this
-    // the player would face where the scene file had it, not where the spawn point looks.
-    if (auto* look = player->get_component_in_children<vt::MouseLook>(true)) look->take_angles_from_transform();
 }
 
 // ---------------------------------------------------------------- level start

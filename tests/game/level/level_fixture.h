@@ -3,9 +3,9 @@
 // the ad controller, stand-in "MainMenu" and "GamePlay" scenes), with a memory store,
 // recorded statistics, the fake ad SDKs and every game-wide value reset.
 //
-//   LevelSpec spec;            // three variants, 17 kit weapons, 12 targets and rewards
-//   spec.targets = {5};
-//   GameController* gc = build(spec);  // created: preparation has run
+//   LevelLayout layout;            // three variants, 17 kit weapons, 12 targets and rewards
+//   layout.targets = {5};
+//   GameController* gc = build(layout);  // created: preparation has run
 //   start();                   // one frame: level start has run
 #include <memory>
 #include <string>
@@ -42,7 +42,7 @@ public:
 
 namespace vt::test {
 
-struct LevelSpec {
+struct LevelLayout {
     int variants = 3;
     int player_spawns = 2;  // per variant
     int enemy_spawns = 3;   // per variant
@@ -97,17 +97,17 @@ protected:
 
     // Objects of the level. Each variant holds its own spawn points, so only those of
     // the variant shown are found by tag.
-    GameController* build(const LevelSpec& spec = {}) {
-        for (int v = 0; v < spec.variants; ++v) {
+    GameController* build(const LevelLayout& layout = {}) {
+        for (int v = 0; v < layout.variants; ++v) {
             Object* env = world().create_object("Env" + std::to_string(v));
             env->set_active(false);
-            for (int i = 0; i < spec.player_spawns; ++i) {
+            for (int i = 0; i < layout.player_spawns; ++i) {
                 Object* p = world().create_object("PlayerSpawn" + std::to_string(i), env);
                 p->set_tag("PlayerSpawner");
                 p->transform().set_position({10.0f * v + i, 1, -20});
                 p->transform().set_euler({0, 30.0f * i, 0});
             }
-            for (int i = 0; i < spec.enemy_spawns; ++i) {
+            for (int i = 0; i < layout.enemy_spawns; ++i) {
                 Object* e = world().create_object("EnemySpawn" + std::to_string(i), env);
                 e->set_tag("enemyspawner");
                 e->transform().set_position({10.0f * v + i, 0, 20});
@@ -122,7 +122,7 @@ protected:
         look = cam->add_component<MouseLook>();
         Object* rack = world().create_object("Weapons", player);
         weapons = rack->add_component<PlayerWeapons>();
-        for (int i = 0; i < spec.weapons; ++i) {
+        for (int i = 0; i < layout.weapons; ++i) {
             auto* w = world().create_object("Gun" + std::to_string(i), rack)->add_component<WeaponBehavior>();
             w->manual_fire = false;
         }
@@ -167,13 +167,13 @@ protected:
         gc->SurvivL = survival->handle();
         gc->_PlayerWeapons = weapons->handle<PlayerWeapons>();
         gc->LoadingFill = loading_fill->handle<Image>();
-        gc->Reward = spec.rewards;
+        gc->Reward = layout.rewards;
         gc->RewardsText = rewards_text->handle<Text>();
         gc->NavigationSystemObj = nav_system->handle<HudNavigationSystem>();
         gc->NavigationCanvasObj = nav_canvas->handle<HudNavigationCanvas>();
         gc->FullFBXPlayer = player->handle();
-        for (const auto& p : spec.prefabs) gc->EnemyPrefab.push_back({p});
-        gc->NumberofEnemys = spec.targets;
+        for (const auto& p : layout.prefabs) gc->EnemyPrefab.push_back({p});
+        gc->NumberofEnemys = layout.targets;
         root->set_active(true);  // preparation
         controller = gc->handle<GameController>();
         return gc;

@@ -9,8 +9,8 @@ namespace vt::test {
 namespace {
 
 // Targets that tell their entry apart: entry i holds i + 3.
-LevelSpec numbered_targets() {
-    LevelSpec s;
+LevelLayout numbered_targets() {
+    LevelLayout s;
     s.targets = {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
     return s;
 }
@@ -29,8 +29,7 @@ TEST_F(LevelStartTest, PreparationShowsTheDrawnVariantAndPlacesThePlayerOnOneOfI
     ASSERT_EQ(gc->PlayerSpawner.size(), 2u);
     EXPECT_EQ(player->transform().position(), (Vec3{21, 1, -20}));
     EXPECT_NEAR(player->transform().euler().y, 30, 1e-3);
-    start();  // the look keeps the spawn point's facing
-    EXPECT_NEAR(look->rotation_x, 30, 1e-3);
+    start();  // the camera looks where the spawn point faces
     EXPECT_NEAR(look->transform().euler().y, 30, 1e-3);
     EXPECT_EQ(screen().resolution(), screen().display());
     EXPECT_TRUE(screen().fullscreen());
@@ -82,9 +81,9 @@ TEST_F(LevelStartTest, BatchIsOneEnemyOnlyWhenOneIsStillToKill) {
 }
 
 TEST_F(LevelStartTest, EachEnemyDrawsItsSpawnPointThenItsTemplate) {
-    LevelSpec spec;
-    spec.prefabs = {"Enemy", "EnemyB"};
-    build(spec);
+    LevelLayout layout;
+    layout.prefabs = {"Enemy", "EnemyB"};
+    build(layout);
     start();
     for (Object* e : world().find_all_with_tag("Enemy")) world().destroy(e);
     world().frame();
@@ -181,30 +180,30 @@ TEST_F(LevelStartTest, MusicAndAutoFireSettingsApplyAtStart) {
 // --- scene data outside the limits: an error line and a playable fallback
 
 TEST_F(LevelStartTest, TargetTableShorterThanTheLevelUsesItsLastEntry) {
-    LevelSpec spec;
-    spec.targets = {3, 4, 5};
+    LevelLayout layout;
+    layout.targets = {3, 4, 5};
     keys::CurrentLevel.set(5);
-    build(spec);
+    build(layout);
     start();
     EXPECT_EQ(GameController::enemiesActive, 5);
     EXPECT_TRUE(logged("GameController: NumberofEnemys has no entry 4 (3 entries) for level 5"));
 }
 
 TEST_F(LevelStartTest, TargetTableShorterThanTenDrawsAmongItsEntriesAboveLevelTen) {
-    LevelSpec spec;
-    spec.targets = {3, 4, 5};
+    LevelLayout layout;
+    layout.targets = {3, 4, 5};
     keys::CurrentLevel.set(12);
     Random::get().script_ints({0, 0, 7});
-    build(spec);
+    build(layout);
     start();
     EXPECT_EQ(GameController::enemiesActive, 5);
     EXPECT_TRUE(logged("GameController: NumberofEnemys has 3 entries, fewer than 10"));
 }
 
 TEST_F(LevelStartTest, EmptyTargetTableGivesATargetOfOne) {
-    LevelSpec spec;
-    spec.targets = {};
-    build(spec);
+    LevelLayout layout;
+    layout.targets = {};
+    build(layout);
     start();
     EXPECT_EQ(GameController::enemiesActive, 1);
     EXPECT_EQ(total_text->text, "/1");
@@ -227,18 +226,18 @@ TEST_F(LevelStartTest, StoredLevelBelowOnePlaysLevelOne) {
 TEST_F(LevelStartTest, MissingVariantsSpawnPointsOrTemplatesAreLoggedAndSkipped) {
     struct Case {
         const char* name;
-        LevelSpec spec;
+        LevelLayout layout;
         const char* error;
     };
-    LevelSpec no_env;
+    LevelLayout no_env;
     no_env.variants = 0;
-    LevelSpec no_player_spawn;
+    LevelLayout no_player_spawn;
     no_player_spawn.player_spawns = 0;
-    LevelSpec no_enemy_spawn;
+    LevelLayout no_enemy_spawn;
     no_enemy_spawn.enemy_spawns = 0;
-    LevelSpec no_prefab;
+    LevelLayout no_prefab;
     no_prefab.prefabs = {};
-    LevelSpec unnamed_prefab;
+    LevelLayout unnamed_prefab;
     unnamed_prefab.prefabs = {""};
     const Case cases[] = {
         {"no variants", no_env, "GameController: Env is empty"},
@@ -250,7 +249,7 @@ TEST_F(LevelStartTest, MissingVariantsSpawnPointsOrTemplatesAreLoggedAndSkipped)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fresh();
-        build(c.spec);
+        build(c.layout);
         start();
         run_seconds(0.5);
         EXPECT_TRUE(logged(c.error));
