@@ -10,6 +10,7 @@
 #include "platform/device/simulated_bridge.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
+#include "platform/engine/reflect.h"
 #include "platform/stats/recording_stats.h"
 #include "platform/stats/sqlite_stats_queue.h"
 #include "platform/store/memory_store.h"
@@ -32,6 +33,7 @@ Host::Host(const Options& options, bool manual_clock) : options_(options) {
                                              std::chrono::steady_clock::now().time_since_epoch().count());
     Random::get().seed(seed);
     Random::get().clear_script();
+    StaticRegistry::get().reset_all();
     install_services();
 }
 

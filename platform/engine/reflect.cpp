@@ -155,8 +155,13 @@ StaticRegistry& StaticRegistry::get() {
     return r;
 }
 
-void StaticRegistry::add(const std::string& name, std::function<std::string()> format) {
+void StaticRegistry::add(const std::string& name, std::function<std::string()> format, std::function<void()> reset) {
     values_[name] = std::move(format);
+    if (reset) resets_[name] = std::move(reset);
+}
+
+void StaticRegistry::reset_all() {
+    for (auto& [name, reset] : resets_) reset();
 }
 
 const std::function<std::string()>* StaticRegistry::find(const std::string& name) const {

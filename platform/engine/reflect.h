@@ -194,17 +194,23 @@ bool register_type(const char* name, void (*fill)(TypeBuilder<T>&)) {
 class StaticRegistry {
 public:
     static StaticRegistry& get();
-    void add(const std::string& name, std::function<std::string()> format);
+    void add(const std::string& name, std::function<std::string()> format, std::function<void()> reset = {});
+    // Remembers the value the program starts with, so that a new run can begin from it.
     template <class V>
     bool add_value(const std::string& name, V* v) {
-        add(name, [v] { return FieldTraits<V>::format(*v); });
+        V initial = *v;
+        add(name, [v] { return FieldTraits<V>::format(*v); }, [v, initial] { *v = initial; });
         return true;
     }
+    // Puts every registered value back to its start-of-program value: a second run in
+    // the same process (tests, tools) starts as a fresh launch does.
+    void reset_all();
     // nullptr when unknown.
     const std::function<std::string()>* find(const std::string& name) const;
 
 private:
     std::unordered_map<std::string, std::function<std::string()>> values_;
+    std::unordered_map<std::string, std::function<void()>> resets_;
 };
 
 }  // namespace vt
