@@ -152,7 +152,7 @@ struct PhysicsWorld::Impl {
     };
     std::vector<Event> events, dispatching;
 
-    // --- physics_sync.cpp
+    // --- physics_sync.cpp, physics_bodies.cpp
     void flush();
     void sync_all();
     void mark_collider(int slot);
@@ -166,7 +166,6 @@ struct PhysicsWorld::Impl {
     void remove_standalone(ColliderRec& c);
     void remove_body_object(BodyRec& b);
     void wake_around(const btCollisionObject& co);
-    std::uint32_t group_of_layers(std::uint32_t layers) const;
     std::uint32_t mask_of_layers(std::uint32_t layers) const;
     void add_to_world(btCollisionObject& co, std::uint32_t layers, bool rigid);
 
@@ -227,6 +226,13 @@ struct PhysicsWorld::Impl {
 extern PhysicsWorld::Impl* g_detecting;
 
 std::unique_ptr<btCollisionShape> make_shape(const ColliderShape& s, const Vec3& scale);
+bool same_shape(const ColliderShape& a, const ColliderShape& b);
+// Equal up to the round-off of a pose stored in a parent's frame and read back.
+bool near_pose(const btTransform& a, const btTransform& b);
+bool finite_pose(const btTransform& t);
+btTransform object_pose(const Object& o);
+// World pose of a collider's shape: its object's rotation at the scaled centre.
+btTransform shape_pose(const Object& o, const Vec3& center);
 // Drag per second as Bullet damping for the engine's fixed step.
 float drag_to_damping(float drag);
 

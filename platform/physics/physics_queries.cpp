@@ -80,9 +80,8 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
         btCollisionObject probe;
         probe.setCollisionShape(const_cast<btConvexShape*>(&shape));
         probe.setWorldTransform(start);
-        QueryRules only = rules;
         std::vector<PhysicsWorld::Impl::Penetration> found;
-        im.overlaps(probe, only, found);
+        im.overlaps(probe, rules, found);
         return std::any_of(found.begin(), found.end(),
                            [slot](const auto& p) { return p.slot == slot && p.depth > btScalar(1e-4); });
     }

@@ -81,7 +81,7 @@ void PhysicsWorld::add_collider(Collider& c) {
     r.object = c.object().handle();
     r.serial = im.next_serial++;
     r.live = true;
-    r.layer = c.object().layer();
+    r.layer = std::clamp(c.object().layer(), 0, 31);  // set_layer does not check
     r.parent_seen = c.object().parent();
     r.body = im.owner_body(c.object());
     im.refresh_ignores(r);

@@ -1,0 +1,170 @@
+// Rigid bodies: building a Bullet body from a Rigidbody and its colliders, following
+// kinematic objects, and writing dynamic poses back to their objects.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/object.h"
+#include "platform/physics/physics_impl.h"
+
+namespace vt {
+
+namespace {
+
+constexpr float kFixedDt = 0.02f;  // the engine's physics step
+
+int depth_of(const Object& o) {
+    int d = 0;
+    for (const Object* p = o.parent(); p; p = p->parent()) ++d;
+    return d;
+}
+
+}  // namespace
+
+float drag_to_damping(float drag) {
+    if (!(drag > 0)) return 0;
+    // Bullet scales velocity by (1 - d)^dt; we want 1 / (1 + drag * dt) per step.
+    float d = 1.0f - std::pow(1.0f + drag * kFixedDt, -1.0f / kFixedDt);
+    return std::clamp(d, 0.0f, 1.0f);
+}
+
+void PhysicsWorld::Impl::rebuild_body(int slot) {
+    BodyRec& b = bodies[static_cast<std::size_t>(slot)];
+    b.dirty = false;
+    Rigidbody* rb = b.handle.get();
+    Object* o = b.object.get();
+    if (!rb || !o) return;
+    detach_joints_of(b);
+    if (b.in_world) {
+        world.removeRigidBody(b.body.get());
+        b.in_world = false;
+    }
+    btTransform pose = object_pose(*o);
+    if (!finite_pose(pose)) pose.setIdentity();
+    btTransform inv = pose.inverse();
+    auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.colliders.size()));
+    std::uint32_t layers = 0;
+    for (std::size_t i = 0; i < b.colliders.size(); ++i) {
+        ColliderRec& c = colliders[static_cast<std::size_t>(b.colliders[i])];
+        Object* co = c.object.get();
+        c.child_index = static_cast<int>(i);
+        c.child_pose = co ? inv * shape_pose(*co, c.built_shape.center) : btTransform::getIdentity();
+        if (!finite_pose(c.child_pose)) c.child_pose.setIdentity();
+        compound->addChildShape(c.child_pose, c.shape.get());
+        layers |= 1u << c.layer;
+    }
+    bool was_kinematic = b.body && b.kinematic;
+    b.direct = false;
+    if (b.colliders.size() == 1) {
+        ColliderRec& only = colliders[static_cast<std::size_t>(b.colliders[0])];
+        if (only.object == b.object && only.built_shape.center == Vec3{}) {
+            b.direct = true;
+            only.child_pose.setIdentity();
+        }
+    }
+    btCollisionShape* shape = b.direct ? colliders[static_cast<std::size_t>(b.colliders[0])].shape.get()
+                                       : static_cast<btCollisionShape*>(compound.get());
+    b.kinematic = rb->is_kinematic;
+    b.mass = std::isfinite(rb->mass) && rb->mass > 0 ? rb->mass : 1.0f;
+    b.gravity = rb->use_gravity;
+    b.drag = rb->drag;
+    b.angular_drag = rb->angular_drag;
+    b.freeze_rotation = rb->freeze_rotation;
+    b.depth = depth_of(*o);
+    btScalar mass = b.kinematic ? 0 : b.mass;
+    btVector3 inertia(0, 0, 0);
+    if (!b.kinematic && compound->getNumChildShapes() > 0) shape->calculateLocalInertia(mass, inertia);
+    if (!b.body) {
+        btRigidBody::btRigidBodyConstructionInfo ci(mass, nullptr, shape, inertia);
+        b.body = std::make_unique<btRigidBody>(ci);
+    } else {
+        b.body->setCollisionShape(shape);
+        b.body->setMassProps(mass, inertia);
+    }
+    b.compound = std::move(compound);
+    btRigidBody& body = *b.body;
+    body.updateInertiaTensor();
+    body.setUserIndex(slot);
+    body.setUserIndex2(static_cast<int>(BulletKind::Body));
+    int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    if (b.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    body.setCollisionFlags(flags);
+    if (b.gravity) body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+    else body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    body.setGravity(b.gravity && !b.kinematic ? to_bt(gravity) : btVector3(0, 0, 0));
+    body.setDamping(drag_to_damping(b.drag), drag_to_damping(b.angular_drag));
+    body.setAngularFactor(b.freeze_rotation ? 0 : 1);
+    body.setWorldTransform(pose);
+    body.setInterpolationWorldTransform(pose);
+    b.written = pose;
+    if (b.kinematic) {
+        body.setLinearVelocity(btVector3(0, 0, 0));
+        body.setAngularVelocity(btVector3(0, 0, 0));
+        body.forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        if (was_kinematic) {
+            // The velocity Bullet derived from the followed poses is not the body's own:
+            // a ragdoll going limp starts at rest, and its push comes as an impulse.
+            body.setLinearVelocity(btVector3(0, 0, 0));
+            body.setAngularVelocity(btVector3(0, 0, 0));
+        }
+        body.forceActivationState(ACTIVE_TAG);
+        body.setDeactivationTime(0);
+        // Small fast things (thrown guns, arrows) would tunnel through thin walls in
+        // one 0.02 s step; a swept sphere of their smallest size catches them.
+        btScalar ccd = 0;
+        if (b.compound->getNumChildShapes() > 0) {
+            btVector3 mn, mx;
+            shape->getAabb(btTransform::getIdentity(), mn, mx);
+            btVector3 ext = mx - mn;
+            ccd = ext[ext.minAxis()] * btScalar(0.4);
+        }
+        body.setCcdMotionThreshold(ccd);
+        body.setCcdSweptSphereRadius(ccd);
+    }
+    add_to_world(body, layers, true);
+    b.in_world = true;
+    std::erase(dynamic_order, slot);
+    if (!b.kinematic) {
+        auto pos = std::upper_bound(dynamic_order.begin(), dynamic_order.end(), b.depth,
+                                    [this](int d, int s) { return d < bodies[static_cast<std::size_t>(s)].depth; });
+        dynamic_order.insert(pos, slot);
+    }
+}
+
+void PhysicsWorld::Impl::sync_body_pose(BodyRec& b) {
+    Object* o = b.object.get();
+    if (!o || !b.in_world) return;
+    btTransform t = object_pose(*o);
+    if (!finite_pose(t)) return;
+    if (b.kinematic) {
+        // Bullet derives the kinematic velocity from the previous pose at the step.
+        b.body->setWorldTransform(t);
+        b.written = t;
+        return;
+    }
+    if (near_pose(t, b.written)) return;
+    b.body->setWorldTransform(t);
+    b.body->setInterpolationWorldTransform(t);
+    b.body->activate(true);
+    b.written = t;
+}
+
+void PhysicsWorld::Impl::write_back() {
+    for (int s : dynamic_order) {
+        BodyRec& b = bodies[static_cast<std::size_t>(s)];
+        Object* o = b.object.get();
+        if (!o || !b.in_world || !b.body->isActive()) continue;
+        const btTransform& t = b.body->getWorldTransform();
+        if (!finite_pose(t)) continue;
+        o->transform().set_position(to_vt(t.getOrigin()));
+        o->transform().set_rotation(to_vt(t.getRotation()));
+        b.written = t;
+    }
+    // Triggers riding on dynamic bodies follow their objects now.
+    for (auto& c : colliders) {
+        if (!c.live || !c.standalone || c.body < 0) continue;
+        if (!bodies[static_cast<std::size_t>(c.body)].kinematic) place_standalone(c, false);
+    }
+}
+
+}  // namespace vt
