@@ -162,6 +162,18 @@ TEST_F(PlayerTest, MouseLookTurnsTheCameraAndClampsThePitch) {
     EXPECT_NEAR(f.z, 0, 1e-4f);
 }
 
+TEST_F(PlayerTest, APlacedPlayerKeepsTheFacingOfItsSpawnPoint) {
+    // What the level does: turn the player's root; the look turns with it.
+    world().frame();
+    player->transform().set_euler({0, 30, 0});
+    world().frame();
+    EXPECT_NEAR(player->player_mouse_look()->rotation_x, 0, 1e-3);
+    EXPECT_NEAR(camera_of(player)->transform().euler().y, 30, 1e-3);
+    Vec3 f = player->player_walker()->look_forward();
+    EXPECT_NEAR(f.x, 0.5f, 1e-4f);
+    EXPECT_NEAR(f.z, 0.866f, 1e-3f);
+}
+
 TEST_F(PlayerTest, WalkerWalksAlongTheLookFallsToTheFloorAndStopsAtWalls) {
     box("Wall", {3, 1, 0}, {1, 4, 10});
     struct Case {
