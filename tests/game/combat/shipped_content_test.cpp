@@ -1,0 +1,128 @@
+// The shipped combat content: enemies, dead body, dropped guns, pickups, and the level
+// scene's survival waves, aim assist, distortion effect and frame-rate display.
+#include <gtest/gtest.h>
+
+#include "game/combat/aim_assist.h"
+#include "game/level/pickup_items.h"
+#include "game/progress/keys.h"
+#include "game/scene/distortion_effect.h"
+#include "game/scene/fps_display.h"
+#include "platform/kit/console_ops.h"
+#include "platform/kit/limb_hit.h"
+#include "platform/kit/weapon_pickup.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "tests/game/combat/combat_fixture.h"
+
+namespace vt::test {
+namespace {
+
+class ShippedContentTest : public CombatTest {
+protected:
+    ShippedContentTest() { content_ = std::string(VT_TEST_FIXTURES) + "/../../content"; }
+};
+
+TEST_F(ShippedContentTest, EnemiesHaveLimbsAHeadShotLimbAnAimTargetAndABillboard) {
+    struct Case {
+        const char* name;
+        std::size_t bodies;  // 2 or more die as ragdolls
+    };
+    for (const Case& c : {Case{"Enemies/Grunt", 2}, Case{"Enemies/Heavy", 3}, Case{"Enemies/Scout", 1}}) {
+        SCOPED_TRACE(c.name);
+        CharacterDamage* cd = spawn(c.name);
+        ASSERT_NE(cd, nullptr);
+        EXPECT_EQ(cd->object().tag(), "Enemy");
+        EXPECT_EQ(cd->bodies.size(), c.bodies);
+        EXPECT_TRUE(cd->HealthBar.get());
+        ASSERT_TRUE(cd->AutoAsistColider.get());
+        EXPECT_EQ(cd->AutoAsistColider->layer(), 9);
+        EXPECT_TRUE(cd->AutoAsistColider->get_component<BoxCollider>()->is_trigger);
+        int limbs = 0, head_shot_limbs = 0;
+        for (LimbHit* limb : cd->object().get_components_in_children<LimbHit>(true)) {
+            ++limbs;
+            EXPECT_EQ(limb->object().tag(), "Flesh");
+            EXPECT_TRUE(limb->object().get_component<Collider>());
+            if (!limb->head_shot_sound.empty()) ++head_shot_limbs;
+        }
+        EXPECT_GE(limbs, 2);
+        EXPECT_EQ(head_shot_limbs, 1);
+        if (c.bodies < 2) {
+            EXPECT_TRUE(world().template_exists(cd->deadReplacement.name));
+        } else {
+            EXPECT_TRUE(cd->gunObj.get());
+            EXPECT_FALSE(cd->gunItem.empty());
+        }
+        for (const TemplateRef& gun : cd->gunItem) {
+            Object* g = world().instantiate(gun.name, {}, Quat::identity());
+            ASSERT_NE(g, nullptr) << gun.name;
+            const int index = g->get_component<WeaponPickup>()->weapon_index;
+            EXPECT_TRUE(index == 16 || index == 3) << gun.name;
+        }
+    }
+    Object* body = world().instantiate("Bodies/ScoutBody", {}, Quat::identity());
+    ASSERT_NE(body, nullptr);
+    ASSERT_TRUE(body->find_child("Chest"));
+    EXPECT_EQ(body->find_child("Chest")->layer(), 13);
+    EXPECT_TRUE(body->find_child("Chest")->get_component<Rigidbody>());
+}
+
+TEST_F(ShippedContentTest, PickupsAreTaggedByKindAndGunItemsNameTheirGunFirst) {
+    struct Case {
+        const char* name;
+        const char* tag;
+        const char* first_child;
+    };
+    const Case cases[] = {{"Pickups/HealthKit", "HealthKit", nullptr},
+                          {"Pickups/Coins", "Coins", nullptr},
+                          {"Pickups/GunM4", "Weapon", "M4"},
+                          {"Pickups/GunCarbon", "Weapon", "Carbon"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Object* o = world().instantiate(c.name, {}, Quat::identity());
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(o->tag(), c.tag);
+        PickupItems* p = o->get_component<PickupItems>();
+        ASSERT_NE(p, nullptr);
+        EXPECT_TRUE(o->get_component<Collider>()->is_trigger);
+        if (c.first_child) {
+            EXPECT_EQ(o->child(0)->name(), c.first_child);
+            EXPECT_EQ(&p->PickItemObject->object(), o->child(0));
+        }
+    }
+}
+
+TEST_F(ShippedContentTest, TheLevelSceneCarriesTheCombatPieces) {
+    ASSERT_TRUE(world().load_scene_now("GamePlay"));
+    Object* survival = world().find_path("Survival/WaveManager");
+    ASSERT_NE(survival, nullptr);
+    MyWaveManager* waves = survival->get_component<MyWaveManager>();
+    ASSERT_NE(waves, nullptr);
+    EXPECT_EQ(waves->EnemyPrefab.size(), 2u);
+    EXPECT_TRUE(waves->TotalEnemyText.get());
+    EXPECT_TRUE(world().find_path("Player/Camera")->get_component<AimAssist>());
+    EXPECT_TRUE(distortion_effect::live());
+    EXPECT_TRUE(world().find_component<FPSDisplay>());
+    EXPECT_EQ(world().find_all_with_tag("Weapon").size(), 2u);
+    EXPECT_EQ(world().find_all_with_tag("HealthKit").size(), 2u);
+    EXPECT_EQ(world().find_all_with_tag("Coins").size(), 2u);
+}
+
+TEST_F(ShippedContentTest, SurvivalRunsTheFirstWaveAndPaysForIt) {
+    MainMenuController::ModeNo = 6;
+    ASSERT_TRUE(world().load_scene_now("GamePlay"));
+    run_seconds(5.2);
+    MyWaveManager* waves = MyWaveManager::Instance.get();
+    ASSERT_NE(waves, nullptr);
+    EXPECT_EQ(waves->waveNumber, 1);
+    EXPECT_EQ(living_enemy_count(world()), 3);
+    EXPECT_EQ(world().find_path("HUD/KillCounter/Total")->get_component<Text>()->text, "/ 3");
+    EXPECT_EQ(kill_enemies(world(), 3), 3);
+    EXPECT_EQ(keys::TotalCoins.get(0), 110);
+    EXPECT_EQ(GameController::enemiesActive, 2);  // survival leaves the level counters alone
+    run_seconds(12.1);
+    EXPECT_EQ(waves->waveNumber, 2);
+    EXPECT_EQ(living_enemy_count(world()), 4);
+}
+
+}  // namespace
+}  // namespace vt::test
