@@ -10,6 +10,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
 #include "platform/engine/random.h"
+#include "platform/engine/render.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/world.h"
 #include "platform/kit/animator.h"
@@ -25,7 +26,6 @@
 #include "platform/kit/sound_at.h"
 #include "platform/kit/walker.h"
 #include "platform/kit/weapon_pickup.h"
-#include "platform/engine/render.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/text.h"
 

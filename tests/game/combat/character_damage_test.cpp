@@ -260,6 +260,30 @@ TEST_F(CharacterDamageTest, ADroppedGunWithAStayTimeIsTimedAndTheHitLimbIsPushed
     EXPECT_NEAR(head->velocity().z, 2.75f, 0.05f);
 }
 
+TEST_F(CharacterDamageTest, AKillingHeadShotFromNearShowsTheLevelsBadge) {
+    struct Case {
+        float distance;
+        bool explosion;
+        float damage;  // before the head's multiplier of 3
+        bool badge;
+    };
+    const Case cases[] = {{10, false, 40, true}, {16, false, 40, false}, {10, true, 40, false}, {10, false, 20, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.distance << " away, explosion " << c.explosion << ", damage " << c.damage);
+        TearDown();
+        SetUp();
+        make_player({0, 1, -c.distance});
+        make_controller({5}, {});
+        CharacterDamage* cd = spawn("Ragdoller");
+        world().frame();
+        LimbHit* head = cd->object().find_child("Head")->get_component<LimbHit>();
+        head->hit(c.damage, {0, 0, 1}, {0, 1.78f, -c.distance}, player->handle(), true, c.explosion);
+        EXPECT_EQ(headshot->active_self(), c.badge);
+        EXPECT_EQ(logged("HeadShot"), c.badge);
+        EXPECT_EQ(cd->hitPoints, c.damage * 3 >= 100 ? 0 : 100 - c.damage * 3);
+    }
+}
+
 TEST_F(CharacterDamageTest, ARagdollDeathBeforeTheFirstFrameNeverSwitches) {
     make_player();
     CharacterDamage* cd = spawn("Ragdoller");
