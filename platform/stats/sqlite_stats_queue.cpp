@@ -10,7 +10,7 @@
 #include <sqlite3.h>
 
 #include "platform/engine/log.h"
-#include "platform/stats/queue_file.h"
+#include "platform/store/move_aside.h"
 
 // Durability: WAL with synchronous=NORMAL, so a commit appends to the log without an
 // fsync and survives the death of the process; a power cut may lose the newest events
@@ -88,8 +88,9 @@ SqliteStatsQueue::SqliteStatsQueue(const std::string& path, Clock clock) : impl_
     std::string why = m.open_file(&not_a_queue);
     if (!why.empty() && not_a_queue) {
         m.close();
-        std::string error;
-        m.moved_to = stats_detail::move_aside(m.path, std::time(nullptr), &error);
+        store_detail::MoveAside moved = store_detail::move_aside(m.path, std::time(nullptr));
+        m.moved_to = moved.moved_to;
+        const std::string& error = moved.error;
         if (m.moved_to.empty()) {
             log_error("stats: ", path, " is not a valid event queue (", why, ") and could not be moved aside: ", error,
                       "; events of this run are kept in memory");

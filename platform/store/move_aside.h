@@ -1,5 +1,5 @@
 #pragma once
-// Moving an unusable store file out of the way. Internal to the store.
+// Moving an unusable store or statistics file out of the way.
 #include <ctime>
 #include <string>
 
