@@ -35,11 +35,31 @@ void Object::set_active(bool on) {
     refresh_active(parent_active);
 }
 
+// Two passes: the whole subtree takes its new state first, then the hooks run in
+// hierarchy order, so a component's on_create or on_enable already sees its children
+// active (a copy of a template is complete when its root is told).
 void Object::refresh_active(bool parent_active) {
+    std::vector<Object*> changed;
+    collect_activity(parent_active, changed);
+    if (changed.empty()) return;
+    const bool now = changed.front()->active_in_hierarchy_;
+    for (Object* o : changed) {
+        // A hook may have flipped this object back already; that flip ran its hooks.
+        if (o->active_in_hierarchy_ != now) continue;
+        o->run_activity_hooks(now);
+    }
+}
+
+void Object::collect_activity(bool parent_active, std::vector<Object*>& changed) {
     bool now = parent_active && active_self_ && !destroy_pending_;
     if (now == active_in_hierarchy_) return;
     active_in_hierarchy_ = now;
-    // Index loops: a hook may add components or children while we walk.
+    changed.push_back(this);
+    for (auto& ch : children_) ch->collect_activity(now, changed);
+}
+
+void Object::run_activity_hooks(bool now) {
+    // Index loops: a hook may add components while we walk.
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
         if (c->destroy_pending_) continue;
@@ -61,10 +81,6 @@ void Object::refresh_active(bool parent_active) {
                 world_.safe_call(*c, "on_disable", [c] { c->on_disable(); });
             }
         }
-    }
-    for (std::size_t i = 0; i < children_.size(); ++i) {
-        if (active_in_hierarchy_ != now) return;
-        children_[i]->refresh_active(now);
     }
 }
 

@@ -106,6 +106,8 @@ private:
     }
     void attach(std::unique_ptr<Component> c, const std::type_info& type);
     void refresh_active(bool parent_active);
+    void collect_activity(bool parent_active, std::vector<Object*>& changed);
+    void run_activity_hooks(bool now);
 
     World& world_;
     std::string name_;

@@ -171,3 +171,22 @@ TEST(Transform, WorldPoseFollowsTheParentChain) {
 
 }  // namespace
 }  // namespace vt
+
+namespace vt {
+namespace {
+
+TEST_F(LifecycleTest, ActivationHooksSeeTheWholeSubtreeActive) {
+    struct Checker : Component {
+        bool child_active_at_create = false;
+        void on_create() override { child_active_at_create = object().child(0)->active_in_hierarchy(); }
+    };
+    Object* root = world().create_object("Root");
+    root->set_active(false);
+    world().create_object("Child", root);
+    auto* c = root->add_component<Checker>();
+    root->set_active(true);
+    EXPECT_TRUE(c->child_active_at_create);
+}
+
+}  // namespace
+}  // namespace vt
