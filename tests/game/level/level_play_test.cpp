@@ -101,6 +101,7 @@ TEST_F(LevelPlayTest, LoadingBarIsFullWhenTheLoadReportsNinetyPercent) {
     build();
     start();
     auto* rec = world().create_object("Recorder")->add_component<FillRecorder>();
+    world().keep_across_loads(&rec->object());  // read after the scene change below
     Handle<Image> fill = loading_fill->handle<Image>();
     rec->read = [fill] { return fill ? fill->fill_amount : -1.0f; };
     loading_fill->fill_amount = 0;
