@@ -101,6 +101,14 @@ std::string Console::format_result(const OpResult& r) {
     return std::visit(V{}, r.value);
 }
 
+std::string Console::content_error_since(std::size_t mark) const {
+    const auto lines = Log::get().lines();
+    const std::string& dir = host_.world().content_dir();
+    for (std::size_t i = mark; i < lines.size(); ++i)
+        if (lines[i].level == LogLevel::Error && lines[i].text.find(dir) != std::string::npos) return lines[i].text;
+    return {};
+}
+
 Component* Console::find_component(const std::string& type, bool enabled_only) {
     for (Component* c : world().all_components()) {
         if (!c->type_info() || !c->type_info()->is_a(type)) continue;
@@ -166,7 +174,8 @@ bool Console::execute(const std::string& raw) {
 
 int Console::run(std::istream& in) {
     std::string line;
-    while (!quit_ && std::getline(in, line)) execute(line);
+    // The game's own quit (the exit panel's Yes) ends the run as it closes the window.
+    while (!quit_ && !host_.quit_requested() && std::getline(in, line)) execute(line);
     out_.flush();
     return failed_ ? 1 : 0;
 }
@@ -178,7 +187,15 @@ std::string autoplay_script(const Host& h) {
 }
 }  // namespace
 
-int run_headless(const Options& options, std::istream& in, std::ostream& out) {
+int run_headless(const Options& given, std::istream& in, std::ostream& out) {
+    Options options = given;
+    if (options.autoplay) {
+        // The demo plays a fresh profile of its own unless a store is named, so that it
+        // never spends the player's coins and tells the same story on every run; its
+        // transcript is the output, the log stays in memory for log-has.
+        if (options.store.empty()) options.store = ":memory:";
+        Log::get().set_echo(false);
+    }
     Host host(options, true);
     Console console(host, out);
     if (options.autoplay || !options.script.empty()) {

@@ -46,6 +46,9 @@ public:
     // Resolves "CLASS.FIELD" (a reference field) or an object path to an object.
     // Sets `error` and returns nullptr when neither names one.
     Object* resolve_target(const std::string& spec, std::string& error);
+    // The first error the content reader logged since log line `mark` (a refused scene
+    // or template file, naming it), or "".
+    std::string content_error_since(std::size_t mark) const;
     bool expect_args(const std::vector<Arg>& a, std::size_t min, std::size_t max, const char* usage);
 
 private:

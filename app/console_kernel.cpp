@@ -20,6 +20,11 @@ void run_real_seconds(Console& c, double seconds) {
     while (c.world().time().real_time + 1e-9 < target) c.world().frame();
 }
 
+// A failed scene change names the content reader's refusal when there was one.
+std::string with_reason(const std::string& error, const std::string& reason) {
+    return reason.empty() ? error : error + ": " + reason;
+}
+
 // The text of a label object: the first component with a "text" field.
 bool label_text(Object* o, std::string& out) {
     for (auto& comp : o->components()) {
@@ -37,15 +42,18 @@ bool label_text(Object* o, std::string& out) {
 void add_kernel_commands(Console& con) {
     con.add("boot", [](Console& c, const std::vector<Arg>& a) {
         if (!c.expect_args(a, 0, 0, "boot")) return;
+        std::size_t mark = Log::get().lines().size();
         std::string err;
-        if (!c.host().boot(err)) c.fail(err);
+        if (!c.host().boot(err)) c.fail(with_reason(err, c.content_error_since(mark)));
     });
     con.add("load", [](Console& c, const std::vector<Arg>& a) {
         if (!c.expect_args(a, 1, 1, "load NAME")) return;
         long before = c.world().scene_loads();
+        std::size_t mark = Log::get().lines().size();
         c.world().load_scene(a[0].text);
         c.world().frame();
-        if (c.world().scene_loads() == before) c.fail("scene " + a[0].text + " was not loaded");
+        if (c.world().scene_loads() == before)
+            c.fail(with_reason("scene " + a[0].text + " was not loaded", c.content_error_since(mark)));
     });
     con.add("frames", [](Console& c, const std::vector<Arg>& a) {
         double n;
@@ -63,8 +71,9 @@ void add_kernel_commands(Console& con) {
         double s = 30;
         if (!c.expect_args(a, 1, 2, "until-scene NAME [S]")) return;
         if (a.size() == 2 && (!parse_number(a[1].text, s) || s < 0)) return c.fail("until-scene takes seconds");
+        std::size_t mark = Log::get().lines().size();
         std::string err;
-        if (!c.host().run_until_scene(a[0].text, s, err)) c.fail(err);
+        if (!c.host().run_until_scene(a[0].text, s, err)) c.fail(with_reason(err, c.content_error_since(mark)));
     });
     con.add("scene", [](Console& c, const std::vector<Arg>& a) {
         if (c.expect_args(a, 0, 0, "scene")) c.print(c.world().active_scene());
@@ -83,9 +92,7 @@ void add_kernel_commands(Console& con) {
         if (!coerce_arg(info->arg, arg)) return c.fail(cls + "." + op + " takes " + arg_kind_name(info->arg));
         Component* comp = c.find_component(cls, true);
         if (!comp) return c.fail("no live, enabled " + cls);
-        std::size_t errors_before = Log::get().lines().size();
         OpResult r = call_op(*comp, op, arg);
-        (void)errors_before;
         if (r.routine.valid()) {
             comp->start_routine(std::move(r.routine));
             return;
