@@ -29,9 +29,9 @@ const std::string kIntoFirstMapLevel =
 
 const std::string kStory = "Menu/LevelChoice/Chapters/ChapterDescription/Story/";
 
-// A level's target of 3 killed (auto-fire off, so no other kill): a batch of two, then the single reinforcement half a
-// second later (slow motion after a kill may stretch that), then the completion routine:
-// 2.5 s of game time and 3 s of real time.
+// A level's target of 3 killed, with auto-fire off so that no other kill counts: a batch
+// of two, then the single reinforcement half a second later (the slow motion a kill may
+// start stretches that), then the completion routine: 2.5 s of game time, 3 s of real time.
 const std::string kKillTargetOfThree =
     "kill 2\n"
     "wait 2\n"
