@@ -151,17 +151,22 @@ void World::teardown(Object* o) {
     o->destroy_pending_ = true;
     for (std::size_t i = 0; i < o->components_.size(); ++i) {
         Component* c = o->components_[i].get();
-        if (c->destroy_pending_) continue;
-        scheduler_.cancel_all(*c);
-        if (c->enable_called_) {
-            c->enable_called_ = false;
-            safe_call(*c, "on_disable", [c] { c->on_disable(); });
-        }
-        c->destroy_pending_ = true;
-        if (c->created_) safe_call(*c, "on_destroy", [c] { c->on_destroy(); });
+        if (!c->destroy_pending_) teardown(c);
     }
     o->active_in_hierarchy_ = false;
     for (std::size_t i = 0; i < o->children_.size(); ++i) teardown(o->children_[i].get());
+}
+
+// A component's last calls: its routines and delayed calls end, then on_disable (when
+// it was enabled) and on_destroy (when it was created).
+void World::teardown(Component* c) {
+    scheduler_.cancel_all(*c);
+    if (c->enable_called_) {
+        c->enable_called_ = false;
+        safe_call(*c, "on_disable", [c] { c->on_disable(); });
+    }
+    c->destroy_pending_ = true;
+    if (c->created_) safe_call(*c, "on_destroy", [c] { c->on_destroy(); });
 }
 
 void World::destroy_now(Object* o) {
@@ -191,13 +196,7 @@ void World::end_of_frame() {
         for (auto& h : comps) {
             Component* c = h.get();
             if (!c) continue;
-            scheduler_.cancel_all(*c);
-            if (c->enable_called_) {
-                c->enable_called_ = false;
-                safe_call(*c, "on_disable", [c] { c->on_disable(); });
-            }
-            c->destroy_pending_ = true;
-            if (c->created_) safe_call(*c, "on_destroy", [c] { c->on_destroy(); });
+            teardown(c);
             std::erase(live_, c);
             std::erase(pending_live_, c);
             auto& v = c->object_->components_;

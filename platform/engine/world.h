@@ -166,6 +166,7 @@ private:
     friend class Object;
     void end_of_frame();
     void teardown(Object* o);
+    void teardown(Component* c);
     void release(std::unique_ptr<Object> o);
     void destroy_now(Object* o);
     void switch_scene(const std::string& name, const SceneDesc& desc);
