@@ -15,10 +15,23 @@ Console::Console(Host& host, std::ostream& out) : host_(host), out_(out) {
     add_service_commands(*this);
 }
 
-void Console::print(const std::string& line) { out_ << line << '\n'; }
+namespace {
+// Every answer is one line: a label or a message that holds line breaks prints them as \n.
+std::string one_line(const std::string& s) {
+    std::string out;
+    out.reserve(s.size());
+    for (char ch : s) {
+        if (ch == '\n') out += "\\n";
+        else if (ch != '\r') out += ch;
+    }
+    return out;
+}
+}  // namespace
+
+void Console::print(const std::string& line) { out_ << one_line(line) << '\n'; }
 
 void Console::fail(const std::string& message) {
-    out_ << "error: " << message << '\n';
+    out_ << "error: " << one_line(message) << '\n';
     failed_ = true;
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/console_run.h"
+#include "tests/support/world_fixture.h"
 
 namespace vt {
 namespace {
@@ -62,6 +63,20 @@ TEST(Console, AsyncLoadOfTheDemoReachesDone) {
     auto r = run_console("load Demo\ncall DemoLoader.Load \"Demo2\"\nframes 3\nfield DemoLoader.trace\nscene\n");
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(r.lines(), (std::vector<std::string>{"requested -> 0.9 -> done", "Demo2"}));
+}
+
+}  // namespace
+}  // namespace vt
+
+namespace vt {
+namespace {
+
+TEST(Console, ALabelWithLineBreaksStillAnswersOnOneLine) {
+    app::Options o;
+    o.content = test::fixtures("app");
+    auto r = test::run_console("load Label\ntext Canvas/Note\necho after\n", o);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.lines(), (std::vector<std::string>{"two\\nlines", "after"}));
 }
 
 }  // namespace
