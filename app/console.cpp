@@ -131,10 +131,10 @@ Component* Console::find_component(const std::string& type, bool enabled_only) {
     return nullptr;
 }
 
-Object* Console::resolve_target(const std::string& spec, std::string& error) {
-    std::size_t dot = spec.find('.');
-    if (dot != std::string::npos && spec.find('/') == std::string::npos) {
-        std::string cls = spec.substr(0, dot), fname = spec.substr(dot + 1);
+Object* Console::resolve_target(const std::string& target, std::string& error) {
+    std::size_t dot = target.find('.');
+    if (dot != std::string::npos && target.find('/') == std::string::npos) {
+        std::string cls = target.substr(0, dot), fname = target.substr(dot + 1);
         if (const TypeInfo* t = TypeRegistry::get().find(cls)) {
             const FieldInfo* f = t->field(fname);
             if (!f) {
@@ -151,8 +151,8 @@ Object* Console::resolve_target(const std::string& spec, std::string& error) {
             return o;
         }
     }
-    Object* o = world().find_path(spec);
-    if (!o) error = "no object at " + spec;
+    Object* o = world().find_path(target);
+    if (!o) error = "no object at " + target;
     return o;
 }
 

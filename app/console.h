@@ -45,7 +45,7 @@ public:
     Component* find_component(const std::string& type, bool enabled_only);
     // Resolves "CLASS.FIELD" (a reference field) or an object path to an object.
     // Sets `error` and returns nullptr when neither names one.
-    Object* resolve_target(const std::string& spec, std::string& error);
+    Object* resolve_target(const std::string& target, std::string& error);
     // The first error the content reader logged since log line `mark` (a refused scene
     // or template file, naming it), or "".
     std::string content_error_since(std::size_t mark) const;

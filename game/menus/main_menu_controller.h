@@ -95,7 +95,7 @@ public:
     void UpdateUI();
     void Next();
     void Previous();
-    // Shows gun Id with its specification panel.
+    // Shows gun Id with its detail panel.
     void GunSelect(int Id);
     // Buys the gun shown when the coins cover its price; coins and ownership are
     // committed together, so a purchase is whole or absent.

@@ -72,13 +72,13 @@ void MainMenuController::GunSelect(int Id) {
         vt::log_error(menus::Who(*this), "GunSelect: there is no gun ", Id, " (GunModels has ", count, ")");
         return;
     }
-    vt::Object* specs = GunSpec.get();  // a missing specification panel is skipped
+    vt::Object* panels = GunSpec.get();  // a missing detail panel is skipped
     for (int i = 0; i < count; ++i) {
         ShowGunModel(i, false);
-        if (vt::Object* spec = specs ? specs->child(static_cast<std::size_t>(i)) : nullptr) spec->set_active(false);
+        if (vt::Object* panel = panels ? panels->child(static_cast<std::size_t>(i)) : nullptr) panel->set_active(false);
     }
     ShowGunModel(Id, true);
-    if (vt::Object* spec = specs ? specs->child(static_cast<std::size_t>(Id)) : nullptr) spec->set_active(true);
+    if (vt::Object* panel = panels ? panels->child(static_cast<std::size_t>(Id)) : nullptr) panel->set_active(true);
     GunID = Id;
     UpdateUI();
 }

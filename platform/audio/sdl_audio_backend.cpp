@@ -117,15 +117,15 @@ bool SdlAudioBackend::ok() const { return impl_->device != 0; }
 
 bool SdlAudioBackend::load(const std::string&, const std::string& file, std::string& error) {
     if (impl_->clips.count(file)) return true;
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec loaded{};
     Uint8* buf = nullptr;
     Uint32 len = 0;
-    if (!SDL_LoadWAV(file.c_str(), &spec, &buf, &len)) {
+    if (!SDL_LoadWAV(file.c_str(), &loaded, &buf, &len)) {
         error = SDL_GetError();
         return false;
     }
     SDL_AudioCVT cvt{};
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, kChannels, kRate) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, loaded.format, loaded.channels, loaded.freq, AUDIO_S16SYS, kChannels, kRate) < 0) {
         error = SDL_GetError();
         SDL_FreeWAV(buf);
         return false;

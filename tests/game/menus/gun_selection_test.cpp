@@ -28,19 +28,19 @@ TEST_F(GunSelection, GunSelectShowsModelAndSpecAndNextLeavesTheSpecAlone) {
     menu->GunSelect(2);
     EXPECT_EQ(clicks(), before + 1);
     EXPECT_EQ(shown_gun(), 2);
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(spec(i)->active_self(), i == 2) << i;
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(detail(i)->active_self(), i == 2) << i;
     menu->Next();
     EXPECT_EQ(shown_gun(), 3);
-    EXPECT_TRUE(spec(2)->active_self());
-    EXPECT_FALSE(spec(3)->active_self());
+    EXPECT_TRUE(detail(2)->active_self());
+    EXPECT_FALSE(detail(3)->active_self());
     EXPECT_EQ(clicks(), before + 1);  // the carousel arrows make no click
 }
 
 TEST_F(GunSelection, GunSelectSkipsMissingSpecPanelsAndRefusesUnknownGuns) {
-    build({0, 10, 20, 30}, 2);  // guns 2 and 3 have no specification panel
+    build({0, 10, 20, 30}, 2);  // guns 2 and 3 have no detail panel
     menu->GunSelect(3);
     EXPECT_EQ(shown_gun(), 3);
-    EXPECT_FALSE(spec(0)->active_self());
+    EXPECT_FALSE(detail(0)->active_self());
     menu->GunSelect(4);
     EXPECT_EQ(shown_gun(), 3);
     EXPECT_EQ(menu->gun_id(), 3);

@@ -1,6 +1,6 @@
 #pragma once
 // A main menu built in code: every panel of the controller, gun models with their
-// specification panels and prices, and five maps of level buttons whose child 1 is the
+// gun detail panels and prices, and five maps of level buttons whose child 1 is the
 // lock overlay and whose click is bound to the map's play operation.
 #include <vector>
 
@@ -13,10 +13,10 @@ class MainMenuTest : public MenuTest {
 protected:
     static constexpr int kLevels = 12;
 
-    // `specs` may be fewer than `prices.size()` guns, to leave some guns without a panel.
-    MainMenuController* build(std::vector<int> prices = {0, 100, 250, 400, 700, 1000}, int specs = -1) {
+    // `details` may be fewer than `prices.size()` guns, to leave some guns without a panel.
+    MainMenuController* build(std::vector<int> prices = {0, 100, 250, 400, 700, 1000}, int details = -1) {
         const int guns = static_cast<int>(prices.size());
-        if (specs < 0) specs = guns;
+        if (details < 0) details = guns;
         root = make(nullptr, "Menu", false);
         menu = root->add_component<MainMenuController>();
         auto panel = [&](const char* name, bool on) { return make(root, name, on)->handle(); };
@@ -33,11 +33,11 @@ protected:
         menu->PrivacyPannel = panel("Privacy", true);
 
         Object* models = make(root, "Guns", false);
-        Object* spec_parent = make(root, "Specs");
+        Object* detail_parent = make(root, "Details");
         for (int i = 0; i < guns; ++i) make(models, "Gun" + std::to_string(i), i == 0);
-        for (int i = 0; i < specs; ++i) make(spec_parent, "Spec" + std::to_string(i), i == 0);
+        for (int i = 0; i < details; ++i) make(detail_parent, "Detail" + std::to_string(i), i == 0);
         menu->GunModels = models->handle();
-        menu->GunSpec = spec_parent->handle();
+        menu->GunSpec = detail_parent->handle();
         menu->GunModelPrice = prices;
         menu->BuyGunSelectionButton = panel("Buy", true);
         menu->PlayGunSelectionButton = panel("PlayGun", true);
@@ -86,7 +86,7 @@ protected:
         return n;
     }
     Object* gun(int i) const { return find("Guns/Gun" + std::to_string(i)); }
-    Object* spec(int i) const { return find("Specs/Spec" + std::to_string(i)); }
+    Object* detail(int i) const { return find("Details/Detail" + std::to_string(i)); }
     // The index of the one active gun model, or -1 when not exactly one is active.
     int shown_gun() const {
         int shown = -1;
