@@ -333,8 +333,10 @@ void Renderer::render(World& world, int rw, int rh, int ww, int wh) {
     glUniform3f(glGetUniformLocation(lit_, "eye"), eye.x, eye.y, eye.z);
     glUniform3f(glGetUniformLocation(lit_, "fog"), rs.sky_horizon.r, rs.sky_horizon.g, rs.sky_horizon.b);
     drawn_ = 0;
-    for (MeshRenderer* m : world.find_components<MeshRenderer>()) {
-        if (!m->enabled() || !m->visible) continue;
+    // The world's per-frame list: no gathering (and no allocation) per frame.
+    for (Component* c : world.components()) {
+        auto* m = dynamic_cast<MeshRenderer*>(c);
+        if (!m || !m->visible || !m->is_active_and_enabled()) continue;
         const Mesh* mesh = m->shape == "sphere" ? &sphere_ : m->shape == "capsule" ? &capsule_ : m->shape == "plane" ? &plane_ : &box_;
         Transform& t = m->transform();
         Mat4 model = trs(t.position(), t.rotation(), t.lossy_scale());

@@ -53,7 +53,8 @@ void ImGuiPass::paint_ui(World& world, int width, int height) {
     ImDrawList* dl = ImGui::GetBackgroundDrawList();
     ImFont* f = font_ ? font_ : ImGui::GetFont();
     const float sw = static_cast<float>(width), sh = static_cast<float>(height);
-    for (const UiDrawItem& item : EventSystem::of(world).draw_list()) {
+    EventSystem::of(world).draw_list(items_);  // the same storage every frame
+    for (const UiDrawItem& item : items_) {
         const GuiRect& r = item.rect;
         ImVec2 a{r.x, r.y}, b{r.x + r.w, r.y + r.h};
         switch (item.kind) {

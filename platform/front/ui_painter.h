@@ -2,10 +2,12 @@
 // Draws the UI model (images, texts, buttons, sliders, toggles) at their rectangles
 // with Dear ImGui, and serves the engine's immediate-mode pass (labels).
 #include <string>
+#include <vector>
 
 #include <imgui.h>
 
 #include "platform/engine/gui.h"
+#include "platform/ui/event_system.h"
 
 namespace vt {
 class World;
@@ -27,6 +29,7 @@ public:
     void text_centered(ImDrawList* dl, const std::string& text, ImVec2 centre, float size, ImU32 colour);
 
 private:
+    std::vector<UiDrawItem> items_;
     ImFont* font_ = nullptr;
     float width_ = 1280, height_ = 720;
 };
