@@ -32,6 +32,8 @@ public:
     Component& operator=(const Component&) = delete;
 
     Object& object() const { return *object_; }
+    // False only for a component not (yet) attached to an object.
+    bool attached() const { return object_ != nullptr; }
     Transform& transform() const;
     World& world() const;
     const TypeInfo* type_info() const { return type_; }
