@@ -36,7 +36,7 @@ const char* to_string(SlideType type) {
 namespace vt {
 
 bool FieldTraits<SlideType>::validate(nlohmann::json& v, ValidateContext& c) {
-    if (v.is_number_integer()) return true;  // any number: an unknown side moves nothing
+    if (v.is_number_integer()) return validate_int(v, c);  // any int: an unknown side moves nothing
     if (v.is_string()) {
         const auto name = v.get<std::string>();
         for (std::size_t i = 0; i < kSlideNames.size(); ++i)

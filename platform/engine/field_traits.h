@@ -43,15 +43,21 @@ struct TemplateRef {
 const std::string* registered_type_name(std::type_index t);
 std::string format_float(double v);
 
+// Whether a JSON number is an integer within int, or a finite number within float:
+// a file's number that does not fit its field is refused, never wrapped or made
+// infinite.
+bool json_fits_int(const nlohmann::json& v);
+bool json_fits_float(const nlohmann::json& v);
+bool validate_int(const nlohmann::json& v, ValidateContext& c);
+bool validate_float(const nlohmann::json& v, ValidateContext& c);
+
 template <class T>
 struct FieldTraits;
 
 template <>
 struct FieldTraits<int> {
     static const char* kind() { return "int"; }
-    static bool validate(nlohmann::json& v, ValidateContext& c) {
-        return v.is_number_integer() || c.fail("expected an integer");
-    }
+    static bool validate(nlohmann::json& v, ValidateContext& c) { return validate_int(v, c); }
     static void apply(int& m, const nlohmann::json& v, ApplyContext&) { m = v.get<int>(); }
     static std::string format(const int& m) { return std::to_string(m); }
     static Object* target(const int&) { return nullptr; }
@@ -60,7 +66,7 @@ struct FieldTraits<int> {
 template <>
 struct FieldTraits<float> {
     static const char* kind() { return "float"; }
-    static bool validate(nlohmann::json& v, ValidateContext& c) { return v.is_number() || c.fail("expected a number"); }
+    static bool validate(nlohmann::json& v, ValidateContext& c) { return validate_float(v, c); }
     static void apply(float& m, const nlohmann::json& v, ApplyContext&) { m = v.get<float>(); }
     static std::string format(const float& m) { return format_float(m); }
     static Object* target(const float&) { return nullptr; }

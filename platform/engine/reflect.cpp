@@ -94,6 +94,9 @@ bool validate_numbers(const nlohmann::json& v, std::size_t min_n, std::size_t ma
     bool ok = v.is_array() && v.size() >= min_n && v.size() <= max_n;
     if (ok)
         for (auto& e : v) ok = ok && e.is_number();
+    if (ok)
+        for (auto& e : v)
+            if (!json_fits_float(e)) return c.fail(e.dump() + " does not fit a float");
     if (ok) return true;
     if (min_n == max_n) return c.fail("expected an array of " + std::to_string(min_n) + " numbers");
     return c.fail("expected an array of " + std::to_string(min_n) + " to " + std::to_string(max_n) + " numbers");

@@ -50,8 +50,8 @@ bool FieldTraits<SceneEvent>::validate(nlohmann::json& v, ValidateContext& c) {
         bool ok = false;
         switch (op->arg) {
             case ArgKind::None: ok = a.is_null(); break;
-            case ArgKind::Int: ok = a.is_number_integer(); break;
-            case ArgKind::Float: ok = a.is_number(); break;
+            case ArgKind::Int: ok = json_fits_int(a); break;
+            case ArgKind::Float: ok = json_fits_float(a); break;
             case ArgKind::Bool: ok = a.is_boolean(); break;
             case ArgKind::String: ok = a.is_string(); break;
             case ArgKind::Object:

@@ -168,7 +168,7 @@ private:
     static bool vec3(const json& v, Vec3& out) {
         if (!v.is_array() || v.size() != 3) return false;
         for (auto& e : v)
-            if (!e.is_number()) return false;
+            if (!json_fits_float(e)) return false;
         out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
         return true;
     }
@@ -186,7 +186,7 @@ private:
             od.tag = node["tag"].get<std::string>();
         }
         if (node.contains("layer")) {
-            if (!node["layer"].is_number_integer() || node["layer"].get<int>() < 0 || node["layer"].get<int>() > 31)
+            if (!json_fits_int(node["layer"]) || node["layer"].get<int>() < 0 || node["layer"].get<int>() > 31)
                 return bad(where + ": \"layer\" is an integer from 0 to 31");
             od.layer = node["layer"].get<int>();
         }
@@ -200,7 +200,8 @@ private:
             for (auto& [k, v] : t.items()) {
                 Vec3* target = k == "position" ? &od.position : k == "rotation" ? &od.euler : k == "scale" ? &od.scale : nullptr;
                 if (!target) return bad(where + ": unknown transform key \"" + k + "\"");
-                if (!vec3(v, *target)) return bad(where + ": transform \"" + k + "\" is an array of 3 numbers");
+                if (!vec3(v, *target))
+                    return bad(where + ": transform \"" + k + "\" is an array of 3 numbers that fit a float");
             }
         }
         return true;
@@ -225,6 +226,7 @@ private:
             std::string err;
             auto tpl = cache_.load(name, chain_, err);
             if (!tpl) return bad(where + ": " + err);
+            if (!room_for(tpl->objects.size(), where)) return false;
             int offset = static_cast<int>(desc_->objects.size());
             for (const ObjectDesc& src : tpl->objects) {
                 ObjectDesc od = src;
@@ -238,6 +240,7 @@ private:
             if (!read_common(node, desc_->objects[static_cast<std::size_t>(index)], where)) return false;
         } else {
             if (!node.contains("name")) return bad(where + ": an object needs a \"name\"");
+            if (!room_for(1, where)) return false;
             ObjectDesc od;
             od.parent = parent;
             if (!read_common(node, od, where)) return false;
@@ -254,6 +257,14 @@ private:
                 if (!flatten(node["children"][i], index, where + ".children[" + std::to_string(i) + "]")) return false;
         }
         return true;
+    }
+
+    // Templates nest: ten of ten copies each would be 10^10 objects. The count is
+    // checked before any copy is made, so a refused file costs no more than the limit.
+    bool room_for(std::size_t more, const std::string& where) {
+        if (more <= kMaxSceneObjects && desc_->objects.size() <= kMaxSceneObjects - more) return true;
+        return bad(where + ": expands to more than " + std::to_string(kMaxSceneObjects) +
+                   " objects (the most one scene or template may hold)");
     }
 
     bool check_component(Pending& rec) {
@@ -292,6 +303,11 @@ private:
 std::shared_ptr<SceneDesc> read_text(const std::string& file, const std::string& text, bool is_template,
                                      TemplateCache& cache, std::vector<std::string>& chain, std::string& error,
                                      std::atomic<float>* progress) {
+    // The parser would stop at a NUL and ignore what follows.
+    if (text.find('\0') != std::string::npos) {
+        error = file + ": holds a NUL byte (a scene file is JSON text, all of it)";
+        return nullptr;
+    }
     if (!depth_ok(text, kMaxJsonDepth)) {
         error = file + ": nesting deeper than " + std::to_string(kMaxJsonDepth) + " levels";
         return nullptr;
@@ -299,7 +315,8 @@ std::shared_ptr<SceneDesc> read_text(const std::string& file, const std::string&
     json root;
     try {
         root = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
+        // parse_error, and out_of_range for a number beyond a double's range.
         error = file + ": malformed JSON: " + e.what();
         return nullptr;
     }

@@ -54,6 +54,9 @@ struct SceneDesc {
 // Deepest bracket nesting a file may have; deeper files are refused before parsing.
 constexpr int kMaxJsonDepth = 64;
 constexpr int kMaxTemplateDepth = 16;
+// Most objects one scene or template file may expand to, its templates' objects
+// included; the largest shipped scene has a few hundred.
+constexpr std::size_t kMaxSceneObjects = 100000;
 
 // Scene and template names are content-relative names, never paths that leave it.
 bool valid_asset_name(const std::string& name);

@@ -11,6 +11,7 @@
 #include "platform/audio/null_audio_backend.h"
 #include "platform/audio/wav.h"
 #include "platform/engine/object.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/world_fixture.h"
 
 namespace vt {
@@ -18,10 +19,12 @@ namespace {
 
 using Kind = NullAudioBackend::Entry::Kind;
 
-// A content folder with a few clips, made once per test program.
+// A content folder with a few clips, made once per test process in a folder of its
+// own: ctest runs every test as its own process, many at once.
 std::string audio_content() {
+    static const test::TempDir folder;
     static const std::string dir = [] {
-        std::string d = std::string(VT_BINARY_DIR) + "/test_content/audio";
+        std::string d = folder.path().string();
         std::filesystem::create_directories(d + "/sounds/ui");
         std::string err;
         std::vector<float> second(8000, 0.1f);  // 1 s at 8 kHz
@@ -190,8 +193,8 @@ TEST_F(AudioTest, MissingOrBadClipsLogOncePerNameAndPlayNothing) {
 }
 
 TEST(WavTest, HeaderIsReadBackAndNonWavIsRefused) {
-    std::string dir = std::string(VT_BINARY_DIR) + "/test_content/wav";
-    std::filesystem::create_directories(dir);
+    const test::TempDir folder;
+    const std::string dir = folder.path().string();
     std::string err;
     ASSERT_TRUE(write_wav_mono16(dir + "/a.wav", 11025, std::vector<float>(11025 / 2, 2.0f), err));
     WavInfo info;

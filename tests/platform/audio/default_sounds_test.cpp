@@ -10,6 +10,7 @@
 
 #include "platform/audio/default_sounds.h"
 #include "platform/audio/wav.h"
+#include "tests/support/temp_dir.h"
 
 namespace vt {
 namespace {
@@ -32,8 +33,8 @@ TEST(DefaultSoundsTest, GeneratedClipsAreSmallValidAndShipped) {
         std::string err;
         ASSERT_TRUE(write_default_sounds(content_sounds, err)) << err;
     }
-    const std::string dir = std::string(VT_BINARY_DIR) + "/test_content/default_sounds";
-    std::filesystem::create_directories(dir);
+    const test::TempDir folder;
+    const std::string dir = folder.path().string();
     std::string err;
     ASSERT_TRUE(write_default_sounds(dir, err)) << err;
     ASSERT_FALSE(default_sound_names().empty());

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/engine/reflect.h"
 #include "platform/engine/scene_event.h"
 #include "platform/engine/scene_file.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/world_fixture.h"
 
 namespace vt {
@@ -138,6 +141,65 @@ TEST(SceneText, DeepNestingIsRefusedWithoutTouchingTheStack) {
     std::string deep = "{\"objects\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
     EXPECT_EQ(read_scene_text("Deep.json", deep, false, cache, error), nullptr);
     EXPECT_NE(error.find("Deep.json: nesting deeper than"), std::string::npos) << error;
+}
+
+// Content that once aborted the game or loaded as something else: refused, naming the
+// file, the object path and the field.
+TEST(SceneText, NumbersThatDoNotFitAndTrailingBytesAreRefused) {
+    struct Case {
+        std::string text;
+        const char* expected;
+    };
+    const std::string probe = R"({"objects":[{"name":"P","components":[{"type":"Probe","fields":)";
+    const Case cases[] = {
+        {R"({"objects":[{"name":"a","layer":1e400}]})", "X.json: malformed JSON"},
+        {R"({"objects":[{"name":"a","layer":4294967301}]})", "object 'a': \"layer\" is an integer from 0 to 31"},
+        {R"({"objects":[{"name":"a","transform":{"scale":[1,1e39,1]}}]})", "transform \"scale\" is an array of 3"},
+        {probe + R"({"count":99999999999}}]}]})",
+         "X.json: object 'P', component Probe, field 'count': 99999999999 does not fit an int"},
+        {probe + R"({"count":-2147483649}}]}]})", "field 'count': -2147483649 does not fit an int"},
+        {probe + R"({"numbers":[1,2147483648]}}]}]})", "field 'numbers': entry 1: 2147483648 does not fit an int"},
+        {probe + R"({"speed":1e39}}]}]})", "field 'speed': 1e+39 does not fit a float"},
+        {probe + R"({"offset":[0,-1e300,0]}}]}]})", "field 'offset': -1e+300 does not fit a float"},
+        {probe + R"({"onHit":[{"target":"P","component":"Probe","op":"Hit","arg":3000000000}]}}]}]})",
+         "field 'onHit': listener 0: Probe.Hit takes an int"},
+        {std::string(R"({"objects":[]})") + '\0' + "garbage", "X.json: holds a NUL byte"},
+        {std::string(R"({"objects":[]})") + '\0', "X.json: holds a NUL byte"},
+    };
+    TemplateCache cache(test::fixtures("engine"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string error;
+        EXPECT_EQ(read_scene_text("X.json", c.text, false, cache, error), nullptr);
+        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+    }
+    std::string error;
+    const std::string limits = probe + R"({"count":-2147483648,"numbers":[2147483647],"speed":3.4e38}}]}]})";
+    auto desc = read_scene_text("X.json", limits, false, cache, error);
+    ASSERT_NE(desc, nullptr) << error;
+}
+
+// Ten templates of ten copies of the one below would be 10^10 objects.
+TEST(SceneText, NestedTemplatesExpandingBeyondTheLimitAreRefused) {
+    test::TempDir content;
+    std::filesystem::create_directories(content.path() / "templates");
+    std::ofstream(content.file("templates/L0.json")) << R"({"object":{"name":"leaf"}})";
+    for (int level = 1; level <= 10; ++level) {
+        std::string children;
+        for (int i = 0; i < 10; ++i)
+            children += std::string(i ? "," : "") + R"({"template":"L)" + std::to_string(level - 1) + R"(","name":"c)" +
+                        std::to_string(i) + "\"}";
+        std::ofstream(content.file("templates/L" + std::to_string(level) + ".json"))
+            << R"({"object":{"name":"n","children":[)" << children << "]}}";
+    }
+    TemplateCache cache(content.path().string());
+    std::string error;
+    EXPECT_EQ(read_scene_text("Bomb.json", R"({"objects":[{"template":"L10"}]})", false, cache, error), nullptr);
+    EXPECT_NE(error.find("expands to more than 100000 objects"), std::string::npos) << error;
+    // Below the limit the same templates load whole: 1 + 10 + 100 + 1000 + 10000 objects.
+    auto four = read_scene_text("Four.json", R"({"objects":[{"template":"L4"}]})", false, cache, error);
+    ASSERT_NE(four, nullptr) << error;
+    EXPECT_EQ(four->objects.size(), 11111u);
 }
 
 TEST_F(SceneFileTest, AsyncLoadReportsProgressUpToNineTenthsBeforeItIsDone) {

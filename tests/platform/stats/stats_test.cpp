@@ -12,7 +12,7 @@
 #include "platform/stats/sqlite_stats_queue.h"
 #include "platform/stats/stats.h"
 #include "tests/platform/store/sqlite_raw.h"
-#include "tests/platform/store/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace vt {
 namespace {

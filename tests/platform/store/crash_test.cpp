@@ -16,7 +16,7 @@
 
 #include "platform/store/sqlite_store.h"
 #include "tests/platform/store/sqlite_raw.h"
-#include "tests/platform/store/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace vt {
 namespace {
