@@ -172,7 +172,8 @@ bool PhysicsWorld::Impl::contains_point(int slot, const btVector3& p) const {
         case ColliderShape::Kind::Capsule: {
             const auto& cap = static_cast<const btCapsuleShape&>(*c.shape);
             btScalar hh = cap.getHalfHeight();
-            btVector3 q(l.x(), std::clamp(l.y(), -hh, hh), l.z());
+            // The nearest point of the capsule's axis segment, not of its height band.
+            btVector3 q(0, std::clamp(l.y(), -hh, hh), 0);
             return (l - q).length() < cap.getRadius();
         }
     }

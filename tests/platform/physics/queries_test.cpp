@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "tests/platform/physics/physics_fixture.h"
 
 namespace vt::test {
 namespace {
 
 class QueryTest : public PhysicsTest {};
+
+// The horizontal unit vector a quarter turn from `d`.
+Vec3 turn_flat(const Vec3& d) { return Vec3{-d.z, 0, d.x}.normalized(); }
 
 // Three walls across the +z axis at z = 5 (layer 1), 10 (layer 2) and 15 (layer 3).
 struct MaskCase {
@@ -119,6 +125,64 @@ TEST_F(QueryTest, SweepsSkipWhatTheyStartInside) {
     ASSERT_TRUE(physics().capsule_cast({0, -0.5f, 0}, {0, 0.5f, 0}, 0.4f, {0, 0, 1}, kInfinity, kAllLayers, hit));
     EXPECT_EQ(hit.object->name(), "Ahead");
     EXPECT_NEAR(hit.distance, 7.5f - 0.4f, 0.02f);
+}
+
+// A standing capsule (radius 0.5, height 2, centre at y = 1) hit by rays and sweeps
+// from each side and at each height: feet, waist and head band, the caps above and
+// below, with and without a rigid body under it.
+TEST_F(QueryTest, RaysAndSweepsHitCapsulesFromEverySideAndHeight) {
+    struct Side {
+        Vec3 dir;  // the way the cast travels, toward the capsule's axis
+    };
+    const Side sides[] = {{{1, 0, 0}}, {{-1, 0, 0}}, {{0, 0, 1}}, {{0, 0, -1}}, {{0.6f, 0, 0.8f}}};
+    const float heights[] = {0.1f, 1.0f, 1.9f};  // inside the band of the capsule (0..2)
+    for (int with_body = 0; with_body < 2; ++with_body) {
+        SCOPED_TRACE(with_body ? "rigid body" : "static");
+        Object* o = object_at("Body", {3, 0, 4});
+        auto* cap = o->add_component<CapsuleCollider>();
+        cap->radius = 0.5f;
+        cap->height = 2;
+        cap->center = {0, 1, 0};
+        if (with_body) body(o, 1, true);
+        world().frame();
+        const Vec3 axis{3, 0, 4};
+        for (const Side& s : sides) {
+            for (float y : heights) {
+                SCOPED_TRACE(testing::Message() << "dir " << s.dir.x << "," << s.dir.z << " y " << y);
+                // The surface lies 0.5 from the axis along the cylinder and curves in
+                // over the caps (centres at y = 0.5 and 1.5).
+                float off = std::max(0.0f, std::fabs(y - 1) - 0.5f);
+                float surface = std::sqrt(0.25f - off * off);
+                Vec3 from = axis - s.dir * 6 + Vec3{0, y, 0};
+                RaycastHit hit;
+                ASSERT_TRUE(physics().raycast(from, s.dir, 20, kAllLayers, hit));
+                EXPECT_EQ(hit.object.get(), o);
+                EXPECT_NEAR(hit.distance, 6 - surface, 1e-2f);
+                EXPECT_EQ(hit.rigidbody.empty(), with_body == 0);
+                ASSERT_TRUE(physics().sphere_cast(from, 0.2f, s.dir, 20, kAllLayers, hit));
+                EXPECT_EQ(hit.object.get(), o);
+                if (y == 1.0f) {
+                    EXPECT_NEAR(hit.distance, 5.3f, 1e-2f);
+                }
+                ASSERT_TRUE(physics().capsule_cast(from - Vec3{0, 0.3f, 0}, from + Vec3{0, 0.3f, 0}, 0.2f, s.dir,
+                                                   20, kAllLayers, hit));
+                EXPECT_EQ(hit.object.get(), o);
+                // A ray that passes beside the capsule misses it.
+                Vec3 beside = turn_flat(s.dir) * 0.7f;
+                EXPECT_FALSE(physics().raycast(from + beside, s.dir, 20, kAllLayers, hit));
+            }
+        }
+        // From above and below, down and up the axis.
+        RaycastHit hit;
+        ASSERT_TRUE(physics().raycast(axis + Vec3{0, 5, 0}, {0, -1, 0}, 20, kAllLayers, hit));
+        EXPECT_NEAR(hit.point.y, 2, 1e-3f);
+        ASSERT_TRUE(physics().raycast(axis + Vec3{0, -5, 0}, {0, 1, 0}, 20, kAllLayers, hit));
+        EXPECT_NEAR(hit.point.y, 0, 1e-3f);
+        // From inside the capsule nothing of it is hit.
+        EXPECT_FALSE(physics().raycast(axis + Vec3{0.2f, 1.5f, 0}, {1, 0, 0}, 20, kAllLayers, hit));
+        world().destroy(o);
+        world().frame();
+    }
 }
 
 TEST_F(QueryTest, OverlapSphereFindsTouchingColliders) {
