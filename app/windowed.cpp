@@ -46,7 +46,7 @@ int run_windowed(const Options& options) {
             front.run(host.world(), [&host] { return host.quit_requested(); });
         }
     }
-    log_info("front: mean frame time ", front.mean_frame_ms(), " ms");
+    log_info("front: mean frame time ", front.mean_frame_ms(), " ms, ", front.mean_play_frame_ms(), " ms in a level");
     g_screenshot = nullptr;
     return status;
 }

@@ -18,11 +18,11 @@
 #include "platform/audio/sdl_audio_backend.h"
 #include "platform/device/device_services.h"
 #include "platform/engine/log.h"
-#include "platform/engine/reflect.h"
 #include "platform/engine/world.h"
 #include "platform/front/gl.h"
 #include "platform/front/renderer.h"
 #include "platform/front/ui_painter.h"
+#include "platform/front_api/front_hooks.h"
 
 namespace vt::front {
 
@@ -38,16 +38,15 @@ bool display_available() {
 
 namespace {
 
-// The game's pause, reached by name: the front end knows no game header.
-void call_on(World& w, const std::string& type, const std::string& op) {
-    for (Component* c : w.all_components())
-        if (c->type_info() && c->type_info()->name == type && c->is_active_and_enabled()) {
-            call_op_and_start(*c, op);
-            return;
-        }
+// A level is being played and not paused or covered by an ad: the game says which.
+bool playing(World& w) {
+    const auto& level_playing = front_hooks().level_playing;
+    return level_playing && level_playing() && w.time_scale() > 0 && !ad_networks().showing();
 }
 
-bool playing(World& w) { return w.active_scene() == "GamePlay" && w.time_scale() > 0 && !ad_networks().showing(); }
+void pause(World& w) {
+    if (playing(w) && front_hooks().pause_level) front_hooks().pause_level();
+}
 
 }  // namespace
 
@@ -67,6 +66,8 @@ struct DesktopFront::Impl : WorldSystem {
     float volume_before_focus = 1;
     long frames = 0;
     double total_ms = 0;
+    long play_frames = 0;  // frames drawn while a level was being played
+    double play_ms = 0;
     std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
     std::string pending_shot;
     // Touch controls: which pointer role is active.
@@ -87,7 +88,7 @@ struct DesktopFront::Impl : WorldSystem {
     void on_focus(bool gained) {
         if (!world) return;
         if (!gained) {
-            if (playing(*world)) call_on(*world, "GameController", "OnPause");
+            if (playing(*world)) pause(*world);
             else if (!focus_muted) {
                 focus_muted = true;
                 volume_before_focus = AudioListener::volume();
@@ -117,7 +118,7 @@ struct DesktopFront::Impl : WorldSystem {
                 case SDL_APP_WILLENTERBACKGROUND: on_focus(false); break;
                 case SDL_APP_DIDENTERFOREGROUND: on_focus(true); break;
                 case SDL_KEYDOWN:
-                    if (e.key.keysym.sym == SDLK_ESCAPE && playing(*world)) call_on(*world, "GameController", "OnPause");
+                    if (e.key.keysym.sym == SDLK_ESCAPE) pause(*world);
                     if (e.key.keysym.sym == SDLK_F11) {
                         fullscreen = !fullscreen;
                         SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -287,7 +288,12 @@ struct DesktopFront::Impl : WorldSystem {
                 if (spent < budget) std::this_thread::sleep_for(budget - spent);
                 now = std::chrono::steady_clock::now();
             }
-            total_ms += std::chrono::duration<double, std::milli>(now - last).count();
+            double ms = std::chrono::duration<double, std::milli>(now - last).count();
+            total_ms += ms;
+            if (playing(*world)) {
+                play_ms += ms;
+                ++play_frames;
+            }
             last = now;
             ++frames;
             if (!config.shot_path.empty() && config.shot_every > 0 && frames % config.shot_every == 0)
@@ -386,5 +392,9 @@ bool DesktopFront::closed() const { return impl_->quit; }
 void DesktopFront::screenshot(const std::string& path) { impl_->pending_shot = path; }
 
 double DesktopFront::mean_frame_ms() const { return impl_->frames ? impl_->total_ms / impl_->frames : 0; }
+
+double DesktopFront::mean_play_frame_ms() const {
+    return impl_->play_frames ? impl_->play_ms / impl_->play_frames : 0;
+}
 
 }  // namespace vt::front

@@ -45,6 +45,8 @@ public:
     void screenshot(const std::string& path);
     // Mean frame time in milliseconds over the run, for the frame-time report.
     double mean_frame_ms() const;
+    // The same over the frames drawn while a level was being played.
+    double mean_play_frame_ms() const;
 
     struct Impl;
 

@@ -6,6 +6,7 @@
 
 #include "game/level/kit_bridge.h"
 #include "platform/engine/reflect.h"
+#include "platform/front_api/front_hooks.h"
 #include "tests/game/level/level_fixture.h"
 
 namespace vt::test {
@@ -168,8 +169,14 @@ TEST_F(LevelPlayTest, HooksActOnTheLoadedLevelAndDoNothingWithoutOne) {
     EXPECT_EQ(kit.total_enemies(), 4);
     EXPECT_EQ(hudnav_hooks().fallback_system(), nav_system);
     EXPECT_EQ(hudnav_hooks().fallback_canvas(), nav_canvas);
+    FrontHooks& front = front_hooks();
+    ASSERT_TRUE(front.level_playing && front.pause_level);
+    EXPECT_TRUE(front.level_playing());
 
     world().load_scene_now("MainMenu");
+    EXPECT_FALSE(front.level_playing());
+    front.pause_level();
+    EXPECT_FLOAT_EQ(world().time_scale(), 1);
     EXPECT_EQ(GameController::Instance(), nullptr);
     EXPECT_FALSE(kit.autofire());
     kit.on_head_shot();
@@ -179,6 +186,15 @@ TEST_F(LevelPlayTest, HooksActOnTheLoadedLevelAndDoNothingWithoutOne) {
     lone->apply_damage(1000);
     world().frame();
     EXPECT_FLOAT_EQ(world().time_scale(), 1);
+}
+
+TEST_F(LevelPlayTest, FrontEndPausesTheLevelThroughItsHook) {
+    build();
+    start();
+    ads_ready();
+    front_hooks().pause_level();
+    EXPECT_FLOAT_EQ(world().time_scale(), 0);
+    EXPECT_TRUE(pause_panel->active_self());
 }
 
 TEST_F(LevelPlayTest, LevelInitPlacesThePlayerAtTheHandPlacedLevel) {
