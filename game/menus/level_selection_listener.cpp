@@ -36,10 +36,10 @@ VT_COMPONENT(LevelSelectionListener) {
     VT_OP(InitializeMode);
     VT_OP(SelectChapter);
     VT_OP(ShowChaptersDesPanel);
-    // The registry keeps one operation per name: the button form, which scene buttons
-    // bind with themselves as the argument, is "SelectLevel"; the number form gets its own name.
+    // Scene buttons bind the object form with themselves as the argument; the number form
+    // selects a mission by number.
     vt_type.op("SelectLevel", static_cast<void (LevelSelectionListener::*)(vt::Object*)>(&LevelSelectionListener::SelectLevel));
-    vt_type.op("SelectLevelNumber", static_cast<void (LevelSelectionListener::*)(int)>(&LevelSelectionListener::SelectLevel));
+    vt_type.op("SelectLevel", static_cast<void (LevelSelectionListener::*)(int)>(&LevelSelectionListener::SelectLevel));
     VT_OP(ShowMissionsPanel);
     VT_OP(CloseMissionsPanel);
     VT_OP(InitializeMission);

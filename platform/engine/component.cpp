@@ -49,8 +49,7 @@ void Component::start_routine(Routine r) {
 void Component::stop_all_routines() { world().scheduler().cancel_routines(*this); }
 
 void Component::invoke(const std::string& op, float delay) {
-    const OpInfo* info = type_ ? type_->op(op) : nullptr;
-    if (!info || info->arg != ArgKind::None) {
+    if (!type_ || !type_->op(op, ArgKind::None)) {
         log_error("invoke: ", type_name(), " at ", object_->path(), " has no operation ", op, " without arguments");
         return;
     }

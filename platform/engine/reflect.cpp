@@ -32,11 +32,41 @@ const FieldInfo* TypeInfo::field(const std::string& n) const {
     return nullptr;
 }
 
-const OpInfo* TypeInfo::op(const std::string& n) const {
+const OpInfo* TypeInfo::op(const std::string& n, ArgKind k) const {
     for (const TypeInfo* t = this; t; t = t->base())
         for (const auto& o : t->ops)
-            if (o.name == n) return &o;
+            if (o.name == n && o.arg == k) return &o;
     return nullptr;
+}
+
+namespace {
+// One per kind, the nearest type's: a base's overload of a kind the type has is hidden.
+std::vector<const OpInfo*> overloads(const TypeInfo& type, const std::string& n) {
+    std::vector<const OpInfo*> out;
+    for (const TypeInfo* t = &type; t; t = t->base())
+        for (const auto& o : t->ops)
+            if (o.name == n && type.op(n, o.arg) == &o) out.push_back(&o);
+    return out;
+}
+}  // namespace
+
+const OpInfo* TypeInfo::op(const std::string& n) const {
+    if (const OpInfo* none = op(n, ArgKind::None)) return none;
+    std::vector<const OpInfo*> all = overloads(*this, n);
+    return all.size() == 1 ? all[0] : nullptr;
+}
+
+const OpInfo* TypeInfo::op_for(const std::string& n, OpArg& arg) const {
+    if (const OpInfo* exact = op(n, arg_kind_of(arg))) return exact;
+    const OpInfo* as_float = std::holds_alternative<int>(arg) ? op(n, ArgKind::Float) : nullptr;
+    if (as_float) coerce_arg(ArgKind::Float, arg);
+    return as_float;
+}
+
+std::string TypeInfo::op_takes(const std::string& n) const {
+    std::string out;
+    for (const OpInfo* o : overloads(*this, n)) out += (out.empty() ? "" : " or ") + std::string(arg_kind_name(o->arg));
+    return out;
 }
 
 bool TypeInfo::is_a(const std::string& type_name) const {
@@ -128,14 +158,13 @@ bool coerce_arg(ArgKind want, OpArg& arg) {
 }
 
 OpResult call_op(Component& c, const std::string& op, const OpArg& arg_in) {
-    const OpInfo* info = c.type_info() ? c.type_info()->op(op) : nullptr;
-    if (!info) {
-        log_error(c.type_name(), " at ", c.object().path(), " has no operation ", op);
-        return {};
-    }
+    const TypeInfo* type = c.type_info();
     OpArg arg = arg_in;
-    if (!coerce_arg(info->arg, arg)) {
-        log_error(c.type_name(), ".", op, " takes ", arg_kind_name(info->arg));
+    const OpInfo* info = type ? type->op_for(op, arg) : nullptr;
+    if (!info) {
+        std::string takes = type ? type->op_takes(op) : std::string();
+        if (takes.empty()) log_error(c.type_name(), " at ", c.object().path(), " has no operation ", op);
+        else log_error(c.type_name(), ".", op, " takes ", takes);
         return {};
     }
     try {

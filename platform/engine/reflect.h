@@ -6,6 +6,9 @@
 //       VT_FIELD(speed);          // editor field, named as the member
 //       VT_OP(Open);              // operation: no argument or one int, float, bool,
 //   }                             // string or object argument
+//
+// Operations may share a name when their argument kinds differ (overloads); a call
+// resolves to the overload whose kind its argument has.
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,10 +27,12 @@ namespace vt {
 class Component;
 class Object;
 
+// In the order of OpArg's alternatives.
 enum class ArgKind { None, Int, Float, Bool, String, Object };
 const char* arg_kind_name(ArgKind k);
 
 using OpArg = std::variant<std::monostate, int, float, bool, std::string, Handle<Object>>;
+inline ArgKind arg_kind_of(const OpArg& a) { return static_cast<ArgKind>(a.index()); }
 
 struct OpResult {
     std::variant<std::monostate, bool, int, float, std::string> value;
@@ -61,9 +66,19 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
 
-    // Looks through the registered base types too.
+    // Looks through the registered base types too; a type's own overload of a kind hides
+    // its base's.
     const FieldInfo* field(const std::string& n) const;
+    // The overload of n taking kind k, nullptr when there is none.
+    const OpInfo* op(const std::string& n, ArgKind k) const;
+    // By name alone: the no-argument overload, else the only one; nullptr when n is unknown
+    // or only has several argument forms (resolve those by kind).
     const OpInfo* op(const std::string& n) const;
+    // The overload a call with `arg` resolves to: its own kind, else the float form for an
+    // int (arg is converted then). nullptr when none fits.
+    const OpInfo* op_for(const std::string& n, OpArg& arg) const;
+    // What n's overloads take, for errors ("an int or an object"); empty when n is unknown.
+    std::string op_takes(const std::string& n) const;
     bool is_a(const std::string& type_name) const;
 };
 

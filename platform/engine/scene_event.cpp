@@ -5,6 +5,13 @@
 
 namespace vt {
 
+namespace {
+// The argument kind validation resolved a listener to.
+ArgKind bound_kind(const nlohmann::json& l) {
+    return l.contains("kind") ? static_cast<ArgKind>(l["kind"].get<int>()) : ArgKind::None;
+}
+}  // namespace
+
 void SceneEvent::invoke() const {
     // A listener may replace this very event: walk a copy.
     std::vector<Listener> copy = listeners_;
@@ -41,25 +48,30 @@ bool FieldTraits<SceneEvent>::validate(nlohmann::json& v, ValidateContext& c) {
         std::string comp = l["component"].get<std::string>();
         const TypeInfo* t = TypeRegistry::get().find(comp);
         if (!t) return c.fail(at + "unknown component type " + comp);
-        const OpInfo* op = t->op(l["op"].get<std::string>());
-        if (!op) return c.fail(at + comp + " has no operation " + l["op"].get<std::string>());
+        const std::string opname = l["op"].get<std::string>();
+        const std::string takes = t->op_takes(opname);
+        if (takes.empty()) return c.fail(at + comp + " has no operation " + opname);
         int idx = c.resolve_path(l["target"].get<std::string>());
         if (idx < 0) return c.fail(at + "no object at path \"" + l["target"].get<std::string>() + "\"");
         if (!c.object_has(idx, comp)) return c.fail(at + "object \"" + l["target"].get<std::string>() + "\" has no " + comp);
         const nlohmann::json a = l.contains("arg") ? l["arg"] : nlohmann::json();
-        bool ok = false;
-        switch (op->arg) {
-            case ArgKind::None: ok = a.is_null(); break;
-            case ArgKind::Int: ok = json_fits_int(a); break;
-            case ArgKind::Float: ok = json_fits_float(a); break;
-            case ArgKind::Bool: ok = a.is_boolean(); break;
-            case ArgKind::String: ok = a.is_string(); break;
-            case ArgKind::Object:
-                ok = a.is_string() && c.resolve_path(a.get<std::string>()) >= 0;
-                if (ok) l["arg"] = c.resolve_path(a.get<std::string>());
-                break;
+        const OpInfo* op = nullptr;
+        if (a.is_null()) op = t->op(opname, ArgKind::None);
+        else if (a.is_boolean()) op = t->op(opname, ArgKind::Bool);
+        else if (a.is_number()) {
+            // A whole number that fits an int reaches an int form, a number that fits a float
+            // a float form.
+            if (json_fits_int(a)) op = t->op(opname, ArgKind::Int);
+            if (!op && json_fits_float(a)) op = t->op(opname, ArgKind::Float);
+        } else if (a.is_string()) {
+            // A string overload takes the text as it stands; otherwise it names an object.
+            op = t->op(opname, ArgKind::String);
+            if (!op && c.resolve_path(a.get<std::string>()) >= 0) op = t->op(opname, ArgKind::Object);
+            if (op && op->arg == ArgKind::Object) l["arg"] = c.resolve_path(a.get<std::string>());
         }
-        if (!ok) return c.fail(at + comp + "." + l["op"].get<std::string>() + " takes " + arg_kind_name(op->arg));
+        if (!op) return c.fail(at + comp + "." + opname + " takes " + takes);
+        // Which overload was chosen outlives the rewrite of an object argument into an index.
+        l["kind"] = static_cast<int>(op->arg);
         l["target"] = idx;
     }
     return true;
@@ -69,11 +81,8 @@ void FieldTraits<SceneEvent>::shift(nlohmann::json& v, int k) {
     if (!v.is_array()) return;
     for (auto& l : v) {
         if (l.contains("target") && l["target"].is_number_integer()) l["target"] = l["target"].get<int>() + k;
-        if (l.contains("arg") && l["arg"].is_number_integer()) {
-            const TypeInfo* t = TypeRegistry::get().find(l["component"].get<std::string>());
-            const OpInfo* op = t ? t->op(l["op"].get<std::string>()) : nullptr;
-            if (op && op->arg == ArgKind::Object) l["arg"] = l["arg"].get<int>() + k;
-        }
+        if (l.contains("arg") && l["arg"].is_number_integer() && bound_kind(l) == ArgKind::Object)
+            l["arg"] = l["arg"].get<int>() + k;
     }
 }
 
@@ -84,12 +93,10 @@ void FieldTraits<SceneEvent>::apply(SceneEvent& m, const nlohmann::json& v, Appl
         Object* target = c.object_at(l["target"].get<int>());
         std::string comp = l["component"].get<std::string>();
         std::string opname = l["op"].get<std::string>();
-        const TypeInfo* t = TypeRegistry::get().find(comp);
-        const OpInfo* op = t ? t->op(opname) : nullptr;
         OpArg arg;
-        if (op && l.contains("arg")) {
+        if (l.contains("arg")) {
             const auto& a = l["arg"];
-            switch (op->arg) {
+            switch (bound_kind(l)) {
                 case ArgKind::None: break;
                 case ArgKind::Int: arg = a.get<int>(); break;
                 case ArgKind::Float: arg = a.get<float>(); break;

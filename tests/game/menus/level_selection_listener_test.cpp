@@ -137,6 +137,18 @@ TEST_F(MissionSelection, ANumberIsAcceptedUpToOneBeyondTheHighestUnlocked) {
     EXPECT_EQ(clicks(), before + 3);
 }
 
+TEST_F(MissionSelection, SceneDataBindsBothFormsOfSelectLevelByTheirArgument) {
+    ASSERT_TRUE(world().load_scene_now("MissionBindings"));
+    world().frame();
+    press(world().find_path("Flow/ByNumber"));
+    EXPECT_EQ(game_store().get_int("CurrentLevel"), 2);
+    EXPECT_TRUE(active(world().find_path("Flow/Briefing")));  // the number form briefs at once
+
+    press(world().find_path("Flow/3"));
+    EXPECT_EQ(game_store().get_int("CurrentLevel"), 3);
+    EXPECT_TRUE(active(world().find_path("Flow/3/Highlight")));  // the button form marks itself
+}
+
 TEST_F(MissionSelection, ANumberAboveTwentyIsNotMappedAndLeavesTheBriefingAsItWas) {
     game_store().set_int("CurrentLevel", 1);
     game_store().set_int("UnlockedLevels", 30);
