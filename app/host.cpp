@@ -42,15 +42,6 @@ Host::~Host() {
     remove_services();
 }
 
-namespace {
-// Ad reports and other service callbacks reach the game between frames, on the main thread.
-class ServicePump : public WorldSystem {
-public:
-    void frame_begin(double real_dt) override { ad_networks().update(real_dt); }
-};
-ServicePump g_pump;
-}  // namespace
-
 void Host::install_services() {
     // Stored settings: the per-user file, a chosen file, or one that lasts this run.
     std::string store_path = options_.store.empty() ? default_store_path() : options_.store;
@@ -75,7 +66,7 @@ void Host::install_services() {
     else if (auto* b = dev.simulated_bridge()) b->set_api_level(options_.api_level);
 
     ad_networks().reset();
-    world_->add_system(&g_pump);
+    pump_ad_networks(*world_);
 }
 
 void Host::remove_services() {

@@ -4,6 +4,7 @@
 #include "platform/adsdk/ad_networks.h"
 #include "platform/device/bridge.h"
 #include "platform/device/device_services.h"
+#include "platform/engine/diagnostics.h"
 #include "platform/engine/log.h"
 #include "platform/engine/reflect.h"
 #include "platform/engine/world.h"
@@ -121,9 +122,7 @@ public:
 private:
     template <class F>
     void forward(const char* what, F&& f) {
-        Guarded(what, [&] {
-            if (AdsController* c = owner_.get()) f(*c);
-        });
+        if (AdsController* c = owner_.get()) c->Guarded(what, [&] { f(*c); });
     }
     vt::Handle<AdsController> owner_;
 };
@@ -147,7 +146,7 @@ AdsController* AdsController::Instance() {
         if (AdsController* c = made->get_component_in_children<AdsController>(true)) {
             _instance = c->handle<AdsController>();
         } else {
-            vt::log_error("AdsController: template \"", kTemplateName, "\" holds no AdsController");
+            vt::log_error("template \"", kTemplateName, "\" holds no AdsController; there are no ads");
             world->destroy(made);
         }
     }
@@ -168,30 +167,34 @@ void AdsController::on_start() {
     // A duplicate made outside a frame is still here until the end of its first one.
     if (_instance.get() != this) return;
 
+    // Without the bridge the exclusion rule cannot be decided, so ads are off for the
+    // run; the rest of start-up still runs so that the loading overlay goes away.
+    bool bridge = true;
     if (TestIds) {
         SetUpTestIDs();
     } else {
         try {
             _API_Level = std::to_string(getSDKInt());
         } catch (const vt::BridgeError& e) {
-            vt::log_error("AdsController: cannot read the API level (", e.what(), "); ads stay uninitialised");
-            return;
+            vt::component_error(*this, "cannot read the API level (", e.what(), "); ads are off for this run");
+            bridge = false;
         }
     }
     DeviceModel = vt::device().model();
-    DeviceInculdeExculde_Flag = !CheckExculdeDeviceModel();
+    DeviceInculdeExculde_Flag = bridge && !CheckExculdeDeviceModel();
 
     vt::Object* loading = _LoadingScreen.get();
     if (!loading) {
-        vt::log_error("AdsController on ", object().path(), ": field _LoadingScreen is not set; ads stay uninitialised");
+        vt::component_error(*this, "field _LoadingScreen is not set; ads stay uninitialised");
         return;
     }
     loading->set_active(false);
 
+    if (!keys::isAdsPlay.present()) keys::isAdsPlay.set(0);
+    if (!bridge) return;
+
     vt::SecondAdSdk& second = vt::ad_networks().second();
     if (DeviceInculdeExculde_Flag && !second.is_initialized()) second.initialize(NimbusID, _testMode, listener_);
-
-    if (!keys::isAdsPlay.present()) keys::isAdsPlay.set(0);
 
     InitAds();
 }
@@ -229,9 +232,9 @@ vt::AdRequest AdsController::request() { return vt::AdRequest{}; }
 void AdsController::InitAds() {
     vt::Handle<AdsController> self = handle<AdsController>();
     vt::ad_networks().first().initialize([self] {
-        Guarded("first SDK initialisation", [&] {
-            AdsController* c = self.get();
-            if (!c) return;
+        AdsController* c = self.get();
+        if (!c) return;
+        c->Guarded("first SDK initialisation", [c] {
             c->iscirrusinitize = true;
             c->RequestBanner();
             c->RequestBannerNative();

@@ -9,6 +9,7 @@
 // ones, which the player asks for. SDK reports arrive on the main thread between frames.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -129,10 +130,15 @@ private:
     void AttachInterstitialHandlers(vt::InterstitialAd& ad);
     void AttachRewardedHandlers(vt::RewardedAd& ad);
 
-    static void Guarded(const char* what, const std::function<void()>& f);
+    // Runs `f`, logging what it throws: SDK reports arrive inside the SDK's update().
+    void Guarded(const char* what, const std::function<void()>& f);
+    template <class Held, class Body>
+    auto Relay(vt::AdId id, Held AdsController::*held, vt::SceneEvent AdsController::*event, Body body);
 
     static vt::Handle<AdsController> _instance;
     // Held by the controller alone: the second SDK keeps it weakly, so reports stop
     // when the controller goes.
     std::shared_ptr<SecondSdkListener> listener_;
+    // The time scale when the second SDK's video now playing started; empty otherwise.
+    std::optional<float> time_scale_before_video_;
 };

@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "game/ads/ads_controller.h"
+#include "platform/engine/diagnostics.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 
@@ -30,157 +31,89 @@ void AdsController::Guarded(const char* what, const std::function<void()>& f) {
     try {
         f();
     } catch (const std::exception& e) {
-        vt::log_error("AdsController: ", what, ": ", e.what());
+        vt::component_error(*this, what, ": ", e.what());
     }
 }
 
 // --- first SDK handlers
 //
-// Each captures the controller by handle and the ad by id: a report of an ad that the
-// controller no longer holds (replaced, or the controller gone) is ignored.
+// Every report of a first SDK ad comes through one relay. It holds the controller by
+// handle and the ad by id: a report of an ad that the controller no longer holds in
+// `held` (replaced, or the controller gone) is stale and dropped. Otherwise `body` runs
+// (the report's log line and whatever the report asks of the controller), then `event`
+// is invoked.
+template <class Held, class Body>
+auto AdsController::Relay(vt::AdId id, Held AdsController::*held, vt::SceneEvent AdsController::*event, Body body) {
+    return [self = handle<AdsController>(), id, held, event, body](const auto&... report) {
+        AdsController* c = self.get();
+        if (!c || !(c->*held) || (c->*held)->id() != id) return;
+        c->Guarded(vt::to_string((c->*held)->kind()), [&] {
+            body(*c, report...);
+            (c->*event).invoke();
+        });
+    };
+}
 
 void AdsController::AttachBannerHandlers(vt::BannerView& ad) {
-    vt::Handle<AdsController> self = handle<AdsController>();
-    vt::AdId id = ad.id();
-    auto holder = [self, id]() -> AdsController* {
-        AdsController* c = self.get();
-        return c && c->bannerView && c->bannerView->id() == id ? c : nullptr;
-    };
-    ad.on_loaded = [holder] {
-        Guarded("banner loaded", [&] {
-            if (AdsController* c = holder()) {
-                vt::log_info("Banner ad loaded.");
-                c->OnAdLoadedEvent.invoke();
-            }
-        });
-    };
-    ad.on_failed_to_load = [holder](const vt::AdError& e) {
-        Guarded("banner failed to load", [&] {
-            if (AdsController* c = holder()) {
-                vt::log_info("Banner ad failed to load with error: ", e.to_string());
-                c->OnAdFailedToLoadEvent.invoke();
-            }
-        });
-    };
-    ad.on_opening = [holder] {
-        Guarded("banner opening", [&] {
-            if (AdsController* c = holder()) {
-                vt::log_info("Banner ad opening.");
-                c->OnAdOpeningEvent.invoke();
-            }
-        });
-    };
-    ad.on_closed = [holder] {
-        Guarded("banner closed", [&] {
-            if (AdsController* c = holder()) {
-                vt::log_info("Banner ad closed.");
-                c->OnAdClosedEvent.invoke();
-            }
-        });
-    };
+    const vt::AdId id = ad.id();
+    constexpr auto held = &AdsController::bannerView;
+    ad.on_loaded = Relay(id, held, &AdsController::OnAdLoadedEvent, [](AdsController&) {
+        vt::log_info("Banner ad loaded.");
+    });
+    ad.on_failed_to_load = Relay(id, held, &AdsController::OnAdFailedToLoadEvent, [](AdsController&, const vt::AdError& e) {
+        vt::log_info("Banner ad failed to load with error: ", e.to_string());
+    });
+    ad.on_opening = Relay(id, held, &AdsController::OnAdOpeningEvent, [](AdsController&) {
+        vt::log_info("Banner ad opening.");
+    });
+    ad.on_closed = Relay(id, held, &AdsController::OnAdClosedEvent, [](AdsController&) {
+        vt::log_info("Banner ad closed.");
+    });
     ad.on_paid = kBannerPaid;
 }
 
 void AdsController::AttachInterstitialHandlers(vt::InterstitialAd& ad) {
-    vt::Handle<AdsController> self = handle<AdsController>();
-    vt::AdId id = ad.id();
-    auto holder = [self, id]() -> AdsController* {
-        AdsController* c = self.get();
-        return c && c->interstitial && c->interstitial->id() == id ? c : nullptr;
-    };
-    ad.on_loaded = [holder] {
-        Guarded("interstitial loaded", [&] {
-            if (AdsController* c = holder()) {
-                vt::log_info("Interstitial ad loaded.");
-                c->OnAdLoadedEvent.invoke();
-            }
-        });
-    };
-    ad.on_failed_to_load = [holder](const vt::AdError& e) {
-        Guarded("interstitial failed to load", [&] {
-            if (AdsController* c = holder()) {
-                vt::log_info("Interstitial ad failed to load with error: ", e.to_string());
-                c->OnAdFailedToLoadEvent.invoke();
-            }
-        });
-    };
-    ad.on_opening = [holder] {
-        Guarded("interstitial opening", [&] {
-            if (AdsController* c = holder()) {
-                vt::log_info("Interstitial ad opening.");
-                c->OnAdOpeningEvent.invoke();
-            }
-        });
-    };
-    ad.on_closed = [holder] {
-        Guarded("interstitial closed", [&] {
-            if (AdsController* c = holder()) {
-                vt::log_info("Interstitial ad closed.");
-                // The next one loads at once, so the following break has one ready.
-                c->RequestInterstitial();
-                c->OnAdClosedEvent.invoke();
-            }
-        });
-    };
+    const vt::AdId id = ad.id();
+    constexpr auto held = &AdsController::interstitial;
+    ad.on_loaded = Relay(id, held, &AdsController::OnAdLoadedEvent, [](AdsController&) {
+        vt::log_info("Interstitial ad loaded.");
+    });
+    ad.on_failed_to_load = Relay(id, held, &AdsController::OnAdFailedToLoadEvent, [](AdsController&, const vt::AdError& e) {
+        vt::log_info("Interstitial ad failed to load with error: ", e.to_string());
+    });
+    ad.on_opening = Relay(id, held, &AdsController::OnAdOpeningEvent, [](AdsController&) {
+        vt::log_info("Interstitial ad opening.");
+    });
+    ad.on_closed = Relay(id, held, &AdsController::OnAdClosedEvent, [](AdsController& c) {
+        vt::log_info("Interstitial ad closed.");
+        // The next one loads at once, so the following break has one ready.
+        c.RequestInterstitial();
+    });
     ad.on_paid = kInterstitialPaid;
 }
 
 void AdsController::AttachRewardedHandlers(vt::RewardedAd& ad) {
-    vt::Handle<AdsController> self = handle<AdsController>();
-    vt::AdId id = ad.id();
-    auto holder = [self, id]() -> AdsController* {
-        AdsController* c = self.get();
-        return c && c->rewardedAd && c->rewardedAd->id() == id ? c : nullptr;
-    };
-    ad.on_loaded = [holder] {
-        Guarded("rewarded loaded", [&] {
-            if (AdsController* c = holder()) {
-                vt::log_info("Reward ad loaded.");
-                c->OnAdLoadedEvent.invoke();
-            }
-        });
-    };
-    ad.on_failed_to_load = [holder](const vt::AdError&) {
-        Guarded("rewarded failed to load", [&] {
-            if (AdsController* c = holder()) {
-                vt::log_info("Reward ad failed to load.");
-                c->OnAdFailedToLoadEvent.invoke();
-            }
-        });
-    };
-    ad.on_opening = [holder] {
-        Guarded("rewarded opening", [&] {
-            if (AdsController* c = holder()) {
-                vt::log_info("Reward ad opening.");
-                c->OnAdOpeningEvent.invoke();
-            }
-        });
-    };
-    ad.on_failed_to_show = [holder](const vt::AdError& e) {
-        Guarded("rewarded failed to show", [&] {
-            if (AdsController* c = holder()) {
-                vt::log_info("Reward ad failed to show with error: ", e.to_string());
-                c->OnAdFailedToShowEvent.invoke();
-            }
-        });
-    };
-    ad.on_closed = [holder] {
-        Guarded("rewarded closed", [&] {
-            if (AdsController* c = holder()) {
-                c->RequestRewardBasedVideo();
-                vt::log_info("Reward ad closed.");
-                c->OnAdClosedEvent.invoke();
-            }
-        });
-    };
-    ad.on_earned_reward = [holder](const vt::Reward& r) {
-        Guarded("rewarded earned reward", [&] {
-            if (AdsController* c = holder()) {
-                vt::log_info("User earned Reward ad reward: ", r.amount);
-                c->OnUserEarnedRewardEvent.invoke();
-            }
-        });
-    };
+    const vt::AdId id = ad.id();
+    constexpr auto held = &AdsController::rewardedAd;
+    ad.on_loaded = Relay(id, held, &AdsController::OnAdLoadedEvent, [](AdsController&) {
+        vt::log_info("Reward ad loaded.");
+    });
+    ad.on_failed_to_load = Relay(id, held, &AdsController::OnAdFailedToLoadEvent, [](AdsController&, const vt::AdError&) {
+        vt::log_info("Reward ad failed to load.");
+    });
+    ad.on_opening = Relay(id, held, &AdsController::OnAdOpeningEvent, [](AdsController&) {
+        vt::log_info("Reward ad opening.");
+    });
+    ad.on_failed_to_show = Relay(id, held, &AdsController::OnAdFailedToShowEvent, [](AdsController&, const vt::AdError& e) {
+        vt::log_info("Reward ad failed to show with error: ", e.to_string());
+    });
+    ad.on_closed = Relay(id, held, &AdsController::OnAdClosedEvent, [](AdsController& c) {
+        c.RequestRewardBasedVideo();
+        vt::log_info("Reward ad closed.");
+    });
+    ad.on_earned_reward = Relay(id, held, &AdsController::OnUserEarnedRewardEvent, [](AdsController&, const vt::Reward& r) {
+        vt::log_info("User earned Reward ad reward: ", r.amount);
+    });
     ad.on_paid = kRewardedPaid;
 }
 
@@ -214,7 +147,10 @@ void AdsController::OnShowFailure(const std::string& placement, vt::SecondSdkSho
 
 void AdsController::OnShowStart(const std::string& placement) {
     vt::log_info("Show started: ", placement);
-    // The game stands still while the video plays.
+    // The game stands still while the video plays. A video may start behind a panel
+    // that has already stopped time (pause, completion, failure): its end must not
+    // set the level running behind that panel.
+    if (!time_scale_before_video_) time_scale_before_video_ = world().time_scale();
     world().set_time_scale(0);
 }
 
@@ -226,5 +162,10 @@ void AdsController::OnShowComplete(const std::string& placement, vt::ShowComplet
         vt::log_info("rewared Player");
         OnUserEarnedRewardEvent.invoke();
     }
-    world().set_time_scale(1);
+    // Back to the time scale of the video's start, unless the game has set one of its
+    // own meanwhile.
+    if (time_scale_before_video_) {
+        if (world().time_scale() == 0) world().set_time_scale(*time_scale_before_video_);
+        time_scale_before_video_.reset();
+    }
 }

@@ -1,7 +1,7 @@
 #include "game/ads/test_ads.h"
 
 #include "game/ads/ads_controller.h"
-#include "platform/engine/log.h"
+#include "platform/engine/diagnostics.h"
 #include "platform/engine/reflect.h"
 
 VT_COMPONENT(TestAds) {
@@ -17,19 +17,19 @@ VT_COMPONENT(TestAds) {
 namespace {
 
 template <class F>
-void with_ads(const char* op, F&& f) {
+void with_ads(const TestAds& self, const char* op, F&& f) {
     if (AdsController* ads = AdsController::Instance())
         f(*ads);
     else
-        vt::log_error("TestAds: ", op, ": no ad controller could be found or made");
+        vt::component_error(self, op, ": no ad controller could be found or made");
 }
 
 }  // namespace
 
-void TestAds::ShowBanner() { with_ads("ShowBanner", [](AdsController& a) { a.ShowBanner(); }); }
-void TestAds::HideBanner() { with_ads("HideBanner", [](AdsController& a) { a.HideBanner(); }); }
-void TestAds::ShowInter() { with_ads("ShowInter", [](AdsController& a) { a.ShowInterstitial(); }); }
-void TestAds::Complete() { with_ads("Complete", [](AdsController& a) { a.LevelPauseCompletePanel(); }); }
-void TestAds::ShowBannerNative() { with_ads("ShowBannerNative", [](AdsController& a) { a.ShowBannerNative(); }); }
-void TestAds::HideBannerNative() { with_ads("HideBannerNative", [](AdsController& a) { a.HideBannerNative(); }); }
-void TestAds::ShowVideo() { with_ads("ShowVideo", [](AdsController& a) { a.NimbusAds(); }); }
+void TestAds::ShowBanner() { with_ads(*this, "ShowBanner", [](AdsController& a) { a.ShowBanner(); }); }
+void TestAds::HideBanner() { with_ads(*this, "HideBanner", [](AdsController& a) { a.HideBanner(); }); }
+void TestAds::ShowInter() { with_ads(*this, "ShowInter", [](AdsController& a) { a.ShowInterstitial(); }); }
+void TestAds::Complete() { with_ads(*this, "Complete", [](AdsController& a) { a.LevelPauseCompletePanel(); }); }
+void TestAds::ShowBannerNative() { with_ads(*this, "ShowBannerNative", [](AdsController& a) { a.ShowBannerNative(); }); }
+void TestAds::HideBannerNative() { with_ads(*this, "HideBannerNative", [](AdsController& a) { a.HideBannerNative(); }); }
+void TestAds::ShowVideo() { with_ads(*this, "ShowVideo", [](AdsController& a) { a.NimbusAds(); }); }

@@ -1,7 +1,7 @@
 #include "game/ads/watch_video.h"
 
 #include "game/ads/ads_controller.h"
-#include "platform/engine/log.h"
+#include "platform/engine/diagnostics.h"
 #include "platform/engine/object.h"
 #include "platform/engine/reflect.h"
 
@@ -14,8 +14,7 @@ void WatchVideo::on_start() {
     if (!WatchVideoButton.get()) WatchVideoButton = vt::Handle<vt::Button>(object().get_component<vt::Button>());
     vt::Button* button = WatchVideoButton.get();
     if (!button) {
-        vt::log_error("WatchVideo ", object().path(),
-                      ": field WatchVideoButton is not set and the object has no Button; no video can be started");
+        vt::component_error(*this, "field WatchVideoButton is not set and the object has no Button; no video can be started");
         return;
     }
     // The button may outlive this component (another object's button), so the listener
@@ -28,7 +27,7 @@ void WatchVideo::on_start() {
 void WatchVideo::ShowWatchVideo() {
     AdsController* ads = AdsController::Instance();
     if (!ads) {
-        vt::log_error("WatchVideo ", object().path(), ": no ad controller could be found or made");
+        vt::component_error(*this, "no ad controller could be found or made");
         return;
     }
     if (ads->isRewaredVideo()) {

@@ -2,6 +2,7 @@
 
 #include "platform/adsdk/simulated_first_sdk.h"
 #include "platform/adsdk/simulated_second_sdk.h"
+#include "platform/engine/world.h"
 
 namespace vt {
 
@@ -45,5 +46,14 @@ AdNetworks& ad_networks() {
     static AdNetworks networks;
     return networks;
 }
+
+namespace {
+class AdPump : public WorldSystem {
+public:
+    void frame_begin(double real_dt) override { ad_networks().update(real_dt); }
+};
+}  // namespace
+
+void pump_ad_networks(World& world) { world.service<AdPump>(); }
 
 }  // namespace vt

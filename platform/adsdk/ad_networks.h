@@ -14,6 +14,7 @@
 namespace vt {
 
 class SimulatedFirstSdk;
+class World;
 class SimulatedSecondSdk;
 
 class AdNetworks {
@@ -48,5 +49,10 @@ private:
 };
 
 AdNetworks& ad_networks();
+
+// Makes each frame of `world` begin by advancing the run's ad networks by the frame's
+// real time, so that SDK reports reach the game between frames on the main thread.
+// The world owns the pump; a second call adds nothing.
+void pump_ad_networks(World& world);
 
 }  // namespace vt

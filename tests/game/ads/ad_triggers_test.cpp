@@ -143,7 +143,7 @@ TEST_F(AdTriggersTest, WithoutAnyButtonTheComponentLogsAndStaysQuiet) {
     Object* o = world().create_object("Lonely");
     o->add_component<WatchVideo>();
     world().frame();
-    EXPECT_TRUE(logged("WatchVideo Lonely: field WatchVideoButton is not set"));
+    EXPECT_TRUE(logged("WatchVideo at Lonely: field WatchVideoButton is not set"));
 }
 
 TEST_F(AdTriggersTest, InitializeAdsMakesTheControllerWhenItsObjectIsCreated) {

@@ -19,11 +19,6 @@
 
 namespace vt::test {
 
-class AdReportPump : public WorldSystem {
-public:
-    void frame_begin(double real_dt) override { ad_networks().update(real_dt); }
-};
-
 class AdsControllerTest : public WorldTest {
 protected:
     AdsControllerTest() : WorldTest(fixtures("ads")) {}
@@ -41,7 +36,7 @@ protected:
         second = std::make_shared<FakeSecondSdk>();
         ad_networks().set_first(first);
         ad_networks().set_second(second);
-        world().add_system(&pump_);
+        pump_ad_networks(world());
     }
     void TearDown() override {
         WorldTest::TearDown();  // the controller and its ads go first
@@ -105,7 +100,6 @@ protected:
 
 private:
     DesktopDeviceInfo* device_ = nullptr;
-    AdReportPump pump_;
 };
 
 }  // namespace vt::test

@@ -147,21 +147,25 @@ TEST_F(AdsControllerTest, SecondSdkInitialisationFailureIsLoggedAndNotRetried) {
 struct VideoCase {
     const char* placement;
     ShowCompletionState state;
+    float scale_at_start;   // 0: behind the pause, completion or failure panel
+    float scale_set_during; // < 0: the game leaves the time scale alone while it plays
+    float scale_after;
     int rewards;
 };
 
 std::ostream& operator<<(std::ostream& os, const VideoCase& k) {
-    return os << k.placement << " " << to_string(k.state);
+    return os << k.placement << " " << to_string(k.state) << " from time scale " << k.scale_at_start;
 }
 
 class SecondSdkVideoTest : public AdsControllerTest, public ::testing::WithParamInterface<VideoCase> {};
 
-TEST_P(SecondSdkVideoTest, StopsTimeWhilePlayingAndPaysOnlyACompletedRewardedVideo) {
+TEST_P(SecondSdkVideoTest, StopsTimeWhilePlayingRestoresItsStartAndPaysOnlyACompletedRewardedVideo) {
     const VideoCase& k = GetParam();
     AdsController* c = ready();
     second_ready(true, true);
     int rewards = 0;
     c->OnUserEarnedRewardEvent.replace([&] { ++rewards; });
+    world().set_time_scale(k.scale_at_start);
     if (std::string(k.placement) == "rewardedVideo") {
         c->ShowRewardedAd();
         EXPECT_FALSE(c->NimbusRewardedHandler);
@@ -173,18 +177,35 @@ TEST_P(SecondSdkVideoTest, StopsTimeWhilePlayingAndPaysOnlyACompletedRewardedVid
     second->start_show(k.placement);
     world().frame();
     EXPECT_EQ(world().time_scale(), 0.0f);
+    if (k.scale_set_during >= 0) world().set_time_scale(k.scale_set_during);
     second->complete_show(k.placement, k.state);
     world().frame();
-    EXPECT_EQ(world().time_scale(), 1.0f);
+    EXPECT_EQ(world().time_scale(), k.scale_after);
     EXPECT_EQ(rewards, k.rewards);
     EXPECT_EQ(logged_line("rewared Player"), k.rewards == 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SecondSdkVideoTest,
-                         ::testing::Values(VideoCase{"rewardedVideo", ShowCompletionState::Completed, 1},
-                                           VideoCase{"rewardedVideo", ShowCompletionState::Skipped, 0},
-                                           VideoCase{"rewardedVideo", ShowCompletionState::Unknown, 0},
-                                           VideoCase{"interstitialVideo", ShowCompletionState::Completed, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, SecondSdkVideoTest,
+    ::testing::Values(VideoCase{"rewardedVideo", ShowCompletionState::Completed, 1, -1, 1, 1},
+                      VideoCase{"rewardedVideo", ShowCompletionState::Skipped, 1, -1, 1, 0},
+                      VideoCase{"rewardedVideo", ShowCompletionState::Unknown, 1, -1, 1, 0},
+                      VideoCase{"interstitialVideo", ShowCompletionState::Completed, 1, -1, 1, 0},
+                      // Behind a panel that stopped time, the level stays stopped.
+                      VideoCase{"interstitialVideo", ShowCompletionState::Completed, 0, -1, 0, 0},
+                      VideoCase{"rewardedVideo", ShowCompletionState::Completed, 0, -1, 0, 1},
+                      // A scale the game set while the video played is kept.
+                      VideoCase{"interstitialVideo", ShowCompletionState::Completed, 0, 1, 1, 0}));
+
+TEST_F(AdsControllerTest, AShowCompletedWithoutItsStartLeavesTimeAlone) {
+    AdsController* c = ready();
+    second_ready(true, false);
+    world().set_time_scale(0);
+    c->ShowInerstitialAd();
+    second->complete_show("interstitialVideo", ShowCompletionState::Completed);
+    world().frame();
+    EXPECT_EQ(world().time_scale(), 0.0f);
+}
 
 // --- the break routine
 

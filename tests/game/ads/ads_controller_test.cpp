@@ -97,17 +97,29 @@ TEST_F(AdsControllerTest, TestIdentifiersReplaceTheTemplateOnesAndNeverExclude) 
     EXPECT_EQ(c->NimbusIntersialID, "interstitialVideo");  // placements keep their template values
 }
 
-TEST_F(AdsControllerTest, WithoutABridgeStartUpStopsBeforeEitherSdk) {
+TEST_F(AdsControllerTest, WithoutABridgeAdsAreOffButTheLoadingScreenOnlyShowsAroundABreak) {
     device_services().set_bridge(nullptr);
     AdsController* c = start();
-    EXPECT_TRUE(logged("cannot read the API level"));
-    EXPECT_TRUE(c->DeviceInculdeExculde_Flag);
-    EXPECT_EQ(c->DeviceModel, "");
+    EXPECT_EQ(Log::get().count_containing("ads are off for this run"), 1u);
+    EXPECT_FALSE(c->DeviceInculdeExculde_Flag);
+    EXPECT_EQ(c->DeviceModel, "Some Phone");
+    EXPECT_FALSE(c->_LoadingScreen->active_self());
+    EXPECT_TRUE(keys::isAdsPlay.present());
+    run_seconds(1);
     EXPECT_TRUE(first->calls().empty());
     EXPECT_TRUE(second->calls().empty());
-    EXPECT_FALSE(keys::isAdsPlay.present());
-    c->CompleteAds();  // the gate is open, nothing is loaded: nothing happens
+
+    c->CompleteAds();
+    c->ShowBanner();
+    c->ShowRewaredVideo();
+    c->NimbusAds();
+    EXPECT_FALSE(c->isRewaredVideo());
+    c->LevelPauseCompletePanel();
+    EXPECT_TRUE(c->_LoadingScreen->active_self());
+    run_seconds(1.6);
+    EXPECT_FALSE(c->_LoadingScreen->active_self());
     EXPECT_TRUE(first->calls().empty());
+    EXPECT_TRUE(second->calls().empty());
 }
 
 TEST_F(AdsControllerTest, WithoutALoadingScreenStartUpStopsAtIt) {

@@ -71,7 +71,7 @@ protected:
         second = std::make_shared<FakeSecondSdk>();
         ad_networks().set_first(first);
         ad_networks().set_second(second);
-        world().add_system(&pump_);
+        pump_ad_networks(world());
         reset_values();
     }
     void TearDown() override {
@@ -247,11 +247,6 @@ private:
         o->set_active(false);
         return o;
     }
-    class Pump : public WorldSystem {
-    public:
-        void frame_begin(double real_dt) override { ad_networks().update(real_dt); }
-    };
-    Pump pump_;
 };
 
 }  // namespace vt::test

@@ -26,11 +26,6 @@
 
 namespace vt::test {
 
-class AdPump : public WorldSystem {
-public:
-    void frame_begin(double real_dt) override { ad_networks().update(real_dt); }
-};
-
 class MenuTest : public WorldTest {
 protected:
     MenuTest() : WorldTest(fixtures("menus")) {}
@@ -46,7 +41,7 @@ protected:
         second = std::make_shared<FakeSecondSdk>();
         ad_networks().set_first(first);
         ad_networks().set_second(second);
-        world().add_system(&pump_);
+        pump_ad_networks(world());
         audio().null_backend()->clear();
         MainMenuController::ModeNo = 0;
         Constants::selectedLevel = Constants::selectedMode = Constants::selectedChapter = Constants::startingLevel = 0;
@@ -100,9 +95,6 @@ protected:
     std::shared_ptr<FakeFirstSdk> first;
     std::shared_ptr<FakeSecondSdk> second;
     RecordingStats* stats_ = nullptr;
-
-private:
-    AdPump pump_;
 };
 
 }  // namespace vt::test
