@@ -1,6 +1,7 @@
 #include "game/level/kit_bridge.h"
 
 #include "game/level/game_controller.h"
+#include "game/progress/keys.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
 #include "platform/hudnav/hud_navigation.h"
@@ -23,6 +24,7 @@ void install_kit_hooks() {
             if (vt::Object* badge = gc->HeadShotPng.get()) badge->set_active(true);
     };
     kit.total_enemies = [] { return GameController::TotalEniemies; };
+    kit.settings = [] { return vt::KitSettings{keys::Sensitivity.get(3.0f)}; };
 
     vt::HudNavHooks& hud = vt::hudnav_hooks();
     hud.fallback_system = []() -> vt::HudNavigationSystem* {

@@ -7,4 +7,9 @@ KitHooks& kit_hooks() {
     return h;
 }
 
+KitSettings kit_settings() {
+    const KitHooks& h = kit_hooks();
+    return h.settings ? h.settings() : KitSettings{};
+}
+
 }  // namespace vt

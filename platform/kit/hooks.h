@@ -8,6 +8,12 @@ namespace vt {
 
 class KitPlayer;
 
+// What the player chose in the game's settings, as the kit uses it. The kit reads it
+// when a component starts (the look before its first frame); it stores nothing.
+struct KitSettings {
+    float look_sensitivity = 3;  // degrees of turn per unit of mouse axis
+};
+
 struct KitHooks {
     // The player's hit points reached 0; called once per life, from inside the hit
     // that killed it. Empty: the death is only logged.
@@ -21,9 +27,13 @@ struct KitHooks {
     // The level's total enemy count, read by body removal when a body's stay time is
     // up: non-zero removes it at once, 0 one second later. Empty reads as 0.
     std::function<int()> total_enemies;
+    // The player's settings. Empty: the defaults of KitSettings.
+    std::function<KitSettings()> settings;
 };
 
 // One set for the process; tests reset it with `kit_hooks() = {}`.
 KitHooks& kit_hooks();
+// The settings hook's answer, or the defaults when it is empty.
+KitSettings kit_settings();
 
 }  // namespace vt

@@ -6,7 +6,7 @@
 #include "platform/engine/object.h"
 #include "platform/engine/reflect.h"
 #include "platform/engine/world.h"
-#include "platform/store/store.h"
+#include "platform/kit/hooks.h"
 
 namespace vt {
 
@@ -36,11 +36,12 @@ void MouseLook::on_destroy() {
 }
 
 void MouseLook::on_start() {
-    float s = game_store().get_float("Sensitivity", 3);
+    float s = kit_settings().look_sensitivity;
     // A stored value outside what a slider can give would spin or freeze the view.
     if (!(s > 0) || s > 100) {
-        log_error("MouseLook at ", object().path(), ": stored \"Sensitivity\" ", s, " is out of range; using 3");
-        s = 3;
+        const float fallback = KitSettings{}.look_sensitivity;
+        log_error("MouseLook at ", object().path(), ": sensitivity ", s, " is out of range; using ", fallback);
+        s = fallback;
     }
     sensitivity = s;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // First-person look: a horizontal and a vertical angle in degrees, driven by the
-// "Mouse X" / "Mouse Y" axes times the stored "Sensitivity", applied as the rotation
+// "Mouse X" / "Mouse Y" axes times the player's sensitivity setting (handed over by the
+// game through kit_hooks().settings), applied as the rotation
 // of this component's object (the player's camera) relative to its parent, so that
 // turning the player's root (a spawn point's facing) turns the view with it. Other
 // code (aim assist) writes the angles directly; the next frame shows them.
@@ -17,8 +18,8 @@ public:
     float rotation_y = 0;
     float min_y = -60;
     float max_y = 60;
-    // Degrees per unit of mouse axis; read from the stored "Sensitivity" (default 3)
-    // before the first frame.
+    // Degrees per unit of mouse axis; taken from the kit's settings (default 3) before
+    // the first frame.
     float sensitivity = 3;
     // Axis directions: -1 inverts.
     float invert_x = 1;

@@ -127,16 +127,16 @@ TEST_F(PlayerTest, HealStopsAtTheMaximumUnlessItIsFoodOrDrink) {
     EXPECT_FLOAT_EQ(player->hit_points, 0);
 }
 
-TEST_F(PlayerTest, MouseLookTakesTheStoredSensitivity) {
+TEST_F(PlayerTest, MouseLookTakesTheGamesSensitivity) {
     struct Case {
-        bool stored;
+        bool handed;  // the game fills the settings hook
         float value;
         float expected;
     };
     for (Case c : {Case{false, 0, 3}, Case{true, 5, 5}, Case{true, -2, 3}}) {
         SCOPED_TRACE(c.value);
-        set_game_store(nullptr);
-        if (c.stored) game_store().set_float("Sensitivity", c.value);
+        kit_hooks().settings = nullptr;
+        if (c.handed) kit_hooks().settings = [v = c.value] { return KitSettings{v}; };
         Object* cam = world().create_object("Look");
         auto* look = cam->add_component<MouseLook>();
         world().input().set_axis("Mouse X", 2);
@@ -147,7 +147,7 @@ TEST_F(PlayerTest, MouseLookTakesTheStoredSensitivity) {
         EXPECT_FLOAT_EQ(look->rotation_y, c.expected);
         world().destroy(cam);
     }
-    EXPECT_TRUE(logged("stored \"Sensitivity\" -2 is out of range"));
+    EXPECT_TRUE(logged("sensitivity -2 is out of range; using 3"));
 }
 
 TEST_F(PlayerTest, MouseLookTurnsTheCameraAndClampsThePitch) {
