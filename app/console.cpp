@@ -1,6 +1,5 @@
 #include "app/console.h"
 
-#include <cmath>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -41,68 +40,6 @@ bool Console::expect_args(const std::vector<Arg>& a, std::size_t min, std::size_
     return false;
 }
 
-std::vector<Arg> Console::split(const std::string& line, std::string& error) {
-    std::vector<Arg> out;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-        if (i >= line.size()) break;
-        Arg a;
-        if (line[i] == '"') {
-            a.quoted = true;
-            ++i;
-            bool closed = false;
-            while (i < line.size()) {
-                char ch = line[i++];
-                if (ch == '\\' && i < line.size() && (line[i] == '"' || line[i] == '\\')) {
-                    a.text += line[i++];
-                } else if (ch == '"') {
-                    closed = true;
-                    break;
-                } else {
-                    a.text += ch;
-                }
-            }
-            if (!closed) {
-                error = "unterminated string";
-                return {};
-            }
-        } else {
-            while (i < line.size() && line[i] != ' ' && line[i] != '\t') a.text += line[i++];
-        }
-        out.push_back(std::move(a));
-    }
-    return out;
-}
-
-bool Console::parse_value(const Arg& a, OpArg& out) {
-    if (a.quoted) {
-        out = a.text;
-        return true;
-    }
-    if (a.text == "true" || a.text == "false") {
-        out = a.text == "true";
-        return true;
-    }
-    const std::string& t = a.text;
-    if (t.empty()) return false;
-    char* end = nullptr;
-    if (t.find('.') != std::string::npos) {
-        float f = std::strtof(t.c_str(), &end);
-        if (end && *end == '\0') {
-            out = f;
-            return true;
-        }
-        return false;
-    }
-    long v = std::strtol(t.c_str(), &end, 10);
-    if (end && *end == '\0' && v >= INT32_MIN && v <= INT32_MAX) {
-        out = static_cast<int>(v);
-        return true;
-    }
-    return false;
-}
-
 std::string Console::format_result(const OpResult& r) {
     struct V {
         std::string operator()(std::monostate) const { return {}; }
@@ -131,29 +68,73 @@ Component* Console::find_component(const std::string& type, bool enabled_only) {
     return nullptr;
 }
 
+Component* Console::resolve_component(const MemberRef& m, bool enabled_only, std::string& error) {
+    const TypeInfo* t = TypeRegistry::get().find(m.cls);
+    if (!t) {
+        error = "unknown class " + m.cls;
+        return nullptr;
+    }
+    if (m.path.empty()) {
+        Component* c = find_component(m.cls, enabled_only);
+        if (!c) error = std::string(enabled_only ? "no live, enabled " : "no live ") + m.cls;
+        return c;
+    }
+    Object* o = world().find_path(m.path);
+    if (!o) {
+        error = "no object at " + m.path;
+        return nullptr;
+    }
+    for (auto& c : o->components())
+        if (!c->destroyed() && c->type_info() && c->type_info()->is_a(m.cls)) return c.get();
+    error = "no " + m.cls + " on " + m.path;
+    return nullptr;
+}
+
 Object* Console::resolve_target(const std::string& target, std::string& error) {
-    std::size_t dot = target.find('.');
-    if (dot != std::string::npos && target.find('/') == std::string::npos) {
-        std::string cls = target.substr(0, dot), fname = target.substr(dot + 1);
-        if (const TypeInfo* t = TypeRegistry::get().find(cls)) {
-            const FieldInfo* f = t->field(fname);
-            if (!f) {
-                error = cls + " has no field " + fname;
-                return nullptr;
-            }
-            Component* c = find_component(cls, false);
-            if (!c) {
-                error = "no live " + cls;
-                return nullptr;
-            }
-            Object* o = f->target ? f->target(*c) : nullptr;
-            if (!o) error = cls + "." + fname + " is not set";
-            return o;
+    MemberRef m;
+    // A class name before the dot (or a PATH: before it) makes a field address; anything
+    // else is an object path.
+    if (parse_member(target, m) && (!m.path.empty() || TypeRegistry::get().find(m.cls))) {
+        Component* c = resolve_component(m, false, error);
+        if (!c) return nullptr;
+        const FieldInfo* f = c->type_info()->field(m.name);
+        if (!f) {
+            error = m.cls + " has no field " + m.name;
+            return nullptr;
         }
+        Object* o = f->target ? f->target(*c) : nullptr;
+        if (!o) error = m.cls + "." + m.name + " is not set";
+        return o;
     }
     Object* o = world().find_path(target);
     if (!o) error = "no object at " + target;
     return o;
+}
+
+bool Console::frame_count_arg(const Arg& a, int& frames) {
+    int n;
+    if (!parse_int(a.text, n) || n < 0) {
+        fail("frames takes a whole number");
+        return false;
+    }
+    if (n * host_.frame_seconds() > max_seconds_ + 1e-9) {
+        fail(a.text + " frames run longer than " + format_float(max_seconds_) + " s");
+        return false;
+    }
+    frames = n;
+    return true;
+}
+
+bool Console::seconds_arg(const Arg& a, double& seconds) {
+    if (!parse_double(a.text, seconds) || seconds < 0) {
+        fail("not a duration in seconds: " + a.text);
+        return false;
+    }
+    if (seconds > max_seconds_) {
+        fail(a.text + " s is longer than " + format_float(max_seconds_) + " s");
+        return false;
+    }
+    return true;
 }
 
 bool Console::execute(const std::string& raw) {
@@ -162,7 +143,7 @@ bool Console::execute(const std::string& raw) {
     std::size_t first = line.find_first_not_of(" \t");
     if (first == std::string::npos || line[first] == '#') return true;
     std::string error;
-    auto args = split(line, error);
+    auto args = split_line(line, error);
     if (!error.empty()) {
         fail(error);
         out_.flush();

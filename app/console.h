@@ -8,15 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "app/console_parse.h"
 #include "app/host.h"
 #include "platform/engine/reflect.h"
 
 namespace vt::app {
-
-struct Arg {
-    std::string text;
-    bool quoted = false;
-};
 
 class Console {
 public:
@@ -36,16 +32,26 @@ public:
     Host& host() { return host_; }
     World& world() { return host_.world(); }
 
+    // The longest one command may run the game, in seconds of real time (a day by
+    // default): a longer count or duration is refused, a longer default is cut to it.
+    double max_seconds() const { return max_seconds_; }
+    void set_max_seconds(double s) { max_seconds_ = s; }
+
     // Helpers shared by command files.
-    static std::vector<Arg> split(const std::string& line, std::string& error);
-    // ARG of `call`: integer, float (with a point), true/false or "string".
-    static bool parse_value(const Arg& a, OpArg& out);
     static std::string format_result(const OpResult& r);
     // The first live component of CLASS in scene order (enabled ones only when asked).
     Component* find_component(const std::string& type, bool enabled_only);
-    // Resolves "CLASS.FIELD" (a reference field) or an object path to an object.
-    // Sets `error` and returns nullptr when neither names one.
+    // The component a member address names: the one of its class on the object at its
+    // path (live, enabled or not), else the first live one in scene order (enabled only
+    // when asked). Sets `error` and returns nullptr when there is none.
+    Component* resolve_component(const MemberRef& m, bool enabled_only, std::string& error);
+    // Resolves "CLASS.FIELD" or "PATH:CLASS.FIELD" (a reference field) or an object path
+    // to an object. Sets `error` and returns nullptr when none names one.
     Object* resolve_target(const std::string& target, std::string& error);
+    // An argument that is a count or a duration within max_seconds(); `frames` counts
+    // frames. Fails the command (and returns false) otherwise.
+    bool frame_count_arg(const Arg& a, int& frames);
+    bool seconds_arg(const Arg& a, double& seconds);
     // The first error the content reader logged since log line `mark` (a refused scene
     // or template file, naming it), or "".
     std::string content_error_since(std::size_t mark) const;
@@ -57,15 +63,12 @@ private:
     std::map<std::string, Handler> commands_;
     bool failed_ = false;
     bool quit_ = false;
+    double max_seconds_ = 24 * 60 * 60;
 };
 
 void add_kernel_commands(Console& c);
 // Commands of the services (store, statistics, device, audio, UI, kit, ads), in their own files.
 void add_service_commands(Console& c);
-
-// Command sets of other areas (kit, UI, audio) register here from static initialisers:
-//   static const bool added = (vt::app::extra_command_sets().push_back(&add_mine), true);
-std::vector<std::function<void(Console&)>>& extra_command_sets();
 
 // Set while a window shows the run: saves its next frame as a PNG.
 std::function<bool(const std::string&)>& screenshot_handler();

@@ -1,5 +1,5 @@
 // Console commands that only need the engine kernel.
-#include <cmath>
+#include <algorithm>
 
 #include "app/console.h"
 #include "platform/engine/log.h"
@@ -9,15 +9,40 @@ namespace vt::app {
 
 namespace {
 
-bool parse_number(const std::string& s, double& out) {
-    char* end = nullptr;
-    out = std::strtod(s.c_str(), &end);
-    return !s.empty() && end && *end == '\0' && std::isfinite(out);
-}
-
+// Runs frames until `seconds` more of real time have passed.
 void run_real_seconds(Console& c, double seconds) {
     double target = c.world().time().real_time + seconds;
     while (c.world().time().real_time + 1e-9 < target) c.world().frame();
+}
+
+// The overload of `op` that `arg` selects (an int may go to a float form).
+const OpInfo* resolve_op(const TypeInfo& t, const std::string& op, OpArg& arg, std::string& error) {
+    const OpInfo* info = t.op(op);
+    if (!info) {
+        error = t.name + " has no operation " + op;
+        return nullptr;
+    }
+    if (!coerce_arg(info->arg, arg)) {
+        error = t.name + "." + op + " takes " + arg_kind_name(info->arg);
+        return nullptr;
+    }
+    return info;
+}
+
+// ARG of `call`: @PATH names an object, anything else is a plain value.
+bool call_arg(Console& c, const Arg& a, OpArg& out) {
+    if (!a.quoted && !a.text.empty() && a.text[0] == '@') {
+        Object* o = c.world().find_path(a.text.substr(1));
+        if (!o) {
+            c.fail("no object at " + a.text.substr(1));
+            return false;
+        }
+        out = o->handle();
+        return true;
+    }
+    if (parse_call_value(a, out)) return true;
+    c.fail("bad argument " + a.text);
+    return false;
 }
 
 // A failed scene change names the content reader's refusal when there was one.
@@ -44,33 +69,27 @@ void add_kernel_commands(Console& con) {
         if (!c.expect_args(a, 0, 0, "boot")) return;
         std::size_t mark = Log::get().lines().size();
         std::string err;
-        if (!c.host().boot(err)) c.fail(with_reason(err, c.content_error_since(mark)));
+        if (!c.host().boot(err, std::min(30.0, c.max_seconds())))
+            c.fail(with_reason(err, c.content_error_since(mark)));
     });
     con.add("load", [](Console& c, const std::vector<Arg>& a) {
         if (!c.expect_args(a, 1, 1, "load NAME")) return;
-        long before = c.world().scene_loads();
         std::size_t mark = Log::get().lines().size();
-        c.world().load_scene(a[0].text);
-        c.world().frame();
-        if (c.world().scene_loads() == before)
-            c.fail(with_reason("scene " + a[0].text + " was not loaded", c.content_error_since(mark)));
+        std::string err;
+        if (!c.host().load(a[0].text, err)) c.fail(with_reason(err, c.content_error_since(mark)));
     });
     con.add("frames", [](Console& c, const std::vector<Arg>& a) {
-        double n;
-        if (!c.expect_args(a, 1, 1, "frames N")) return;
-        if (!parse_number(a[0].text, n) || n < 0 || n != std::floor(n)) return c.fail("frames takes a whole number");
-        c.world().run_frames(static_cast<int>(n));
+        int n;
+        if (c.expect_args(a, 1, 1, "frames N") && c.frame_count_arg(a[0], n)) c.world().run_frames(n);
     });
     con.add("wait", [](Console& c, const std::vector<Arg>& a) {
         double s;
-        if (!c.expect_args(a, 1, 1, "wait S")) return;
-        if (!parse_number(a[0].text, s) || s < 0) return c.fail("wait takes seconds");
-        run_real_seconds(c, s);
+        if (c.expect_args(a, 1, 1, "wait S") && c.seconds_arg(a[0], s)) run_real_seconds(c, s);
     });
     con.add("until-scene", [](Console& c, const std::vector<Arg>& a) {
-        double s = 30;
+        double s = std::min(30.0, c.max_seconds());
         if (!c.expect_args(a, 1, 2, "until-scene NAME [S]")) return;
-        if (a.size() == 2 && (!parse_number(a[1].text, s) || s < 0)) return c.fail("until-scene takes seconds");
+        if (a.size() == 2 && !c.seconds_arg(a[1], s)) return;
         std::size_t mark = Log::get().lines().size();
         std::string err;
         if (!c.host().run_until_scene(a[0].text, s, err)) c.fail(with_reason(err, c.content_error_since(mark)));
@@ -79,39 +98,42 @@ void add_kernel_commands(Console& con) {
         if (c.expect_args(a, 0, 0, "scene")) c.print(c.world().active_scene());
     });
     con.add("call", [](Console& c, const std::vector<Arg>& a) {
-        if (!c.expect_args(a, 1, 2, "call CLASS.OP [ARG]")) return;
-        std::size_t dot = a[0].text.find('.');
-        if (dot == std::string::npos) return c.fail("call takes CLASS.OP");
-        std::string cls = a[0].text.substr(0, dot), op = a[0].text.substr(dot + 1);
-        const TypeInfo* t = TypeRegistry::get().find(cls);
-        if (!t) return c.fail("unknown class " + cls);
-        const OpInfo* info = t->op(op);
-        if (!info) return c.fail(cls + " has no operation " + op);
+        if (!c.expect_args(a, 1, 2, "call [PATH:]CLASS.OP [ARG]")) return;
+        MemberRef m;
+        if (!parse_member(a[0].text, m)) return c.fail("call takes CLASS.OP or PATH:CLASS.OP");
+        const TypeInfo* t = TypeRegistry::get().find(m.cls);
+        if (!t) return c.fail("unknown class " + m.cls);
         OpArg arg;
-        if (a.size() == 2 && !Console::parse_value(a[1], arg)) return c.fail("bad argument " + a[1].text);
-        if (!coerce_arg(info->arg, arg)) return c.fail(cls + "." + op + " takes " + arg_kind_name(info->arg));
-        Component* comp = c.find_component(cls, true);
-        if (!comp) return c.fail("no live, enabled " + cls);
-        OpResult r = call_op(*comp, op, arg);
+        if (a.size() == 2 && !call_arg(c, a[1], arg)) return;
+        std::string err;
+        if (!resolve_op(*t, m.name, arg, err)) return c.fail(err);
+        Component* comp = c.resolve_component(m, true, err);
+        if (!comp) return c.fail(err);
+        OpResult r = call_op(*comp, m.name, arg);
         if (r.routine.valid()) {
             comp->start_routine(std::move(r.routine));
             return;
         }
-        std::string out = Console::format_result(r);
-        if (!std::holds_alternative<std::monostate>(r.value)) c.print(out);
+        if (!std::holds_alternative<std::monostate>(r.value)) c.print(Console::format_result(r));
     });
     con.add("field", [](Console& c, const std::vector<Arg>& a) {
-        if (!c.expect_args(a, 1, 1, "field CLASS.FIELD")) return;
-        std::size_t dot = a[0].text.find('.');
-        if (dot == std::string::npos) return c.fail("field takes CLASS.FIELD");
-        std::string cls = a[0].text.substr(0, dot), fname = a[0].text.substr(dot + 1);
-        const TypeInfo* t = TypeRegistry::get().find(cls);
-        if (!t) return c.fail("unknown class " + cls);
-        const FieldInfo* f = t->field(fname);
-        if (!f) return c.fail(cls + " has no field " + fname);
-        Component* comp = c.find_component(cls, false);
-        if (!comp) return c.fail("no live " + cls);
+        if (!c.expect_args(a, 1, 1, "field [PATH:]CLASS.FIELD")) return;
+        MemberRef m;
+        if (!parse_member(a[0].text, m)) return c.fail("field takes CLASS.FIELD or PATH:CLASS.FIELD");
+        const TypeInfo* t = TypeRegistry::get().find(m.cls);
+        if (!t) return c.fail("unknown class " + m.cls);
+        const FieldInfo* f = t->field(m.name);
+        if (!f) return c.fail(m.cls + " has no field " + m.name);
+        std::string err;
+        Component* comp = c.resolve_component(m, false, err);
+        if (!comp) return c.fail(err);
         c.print(f->format(*comp));
+    });
+    con.add("pos", [](Console& c, const std::vector<Arg>& a) {
+        if (!c.expect_args(a, 1, 1, "pos PATH")) return;
+        Object* o = c.world().find_path(a[0].text);
+        if (!o) return c.fail("no object at " + a[0].text);
+        c.print(FieldTraits<Vec3>::format(o->transform().position()));
     });
     con.add("active", [](Console& c, const std::vector<Arg>& a) {
         if (!c.expect_args(a, 1, 1, "active CLASS.FIELD|PATH")) return;

@@ -1,7 +1,5 @@
 // Console commands of the services the game runs on: store, statistics, device,
 // audio and the simulated ad networks.
-#include <cmath>
-
 #include "app/console.h"
 #include "platform/adsdk/ad_networks.h"
 #include "platform/adsdk/simulated_first_sdk.h"
@@ -28,11 +26,6 @@ bool is_type(const std::string& t) { return t == "int" || t == "float" || t == "
 
 }  // namespace
 
-std::vector<std::function<void(Console&)>>& extra_command_sets() {
-    static std::vector<std::function<void(Console&)>> sets;
-    return sets;
-}
-
 void add_service_commands(Console& con) {
     con.add("get", [](Console& c, const std::vector<Arg>& a) {
         if (!c.expect_args(a, 2, 2, "get int|float|string KEY")) return;
@@ -50,14 +43,13 @@ void add_service_commands(Console& con) {
         Store& s = game_store();
         const std::string& key = a[1].text;
         const std::string& v = a[2].text;
-        char* end = nullptr;
         if (a[0].text == "int") {
-            long n = std::strtol(v.c_str(), &end, 10);
-            if (v.empty() || *end || n < INT32_MIN || n > INT32_MAX) return c.fail("not an int: " + v);
-            s.set_int(key, static_cast<int>(n));
+            int n;
+            if (!parse_int(v, n)) return c.fail("not an int: " + v);
+            s.set_int(key, n);
         } else if (a[0].text == "float") {
-            float f = std::strtof(v.c_str(), &end);
-            if (v.empty() || *end || !std::isfinite(f)) return c.fail("not a float: " + v);
+            float f;
+            if (!parse_float(v, f)) return c.fail("not a float: " + v);
             s.set_float(key, f);
         } else if (a[0].text == "string") {
             s.set_string(key, v);
@@ -104,6 +96,10 @@ void add_service_commands(Console& con) {
         if (!c.expect_args(a, 0, 0, "ads offline")) return;
         if (auto* d = device_services().desktop_device()) d->set_internet_reachability(Reachability::NotReachable);
     });
+    con.add("ads skip", [](Console& c, const std::vector<Arg>& a) {
+        if (!c.expect_args(a, 0, 0, "ads skip")) return;
+        if (!ad_networks().skip_rewarded()) c.fail("no rewarded video is being shown");
+    });
     con.add("volume", [](Console& c, const std::vector<Arg>& a) {
         if (c.expect_args(a, 0, 0, "volume")) c.print(format_float(AudioListener::volume()));
     });
@@ -117,23 +113,26 @@ void add_service_commands(Console& con) {
     con.add("enemies", [](Console& c, const std::vector<Arg>& a) {
         if (c.expect_args(a, 0, 0, "enemies")) c.print(std::to_string(living_enemy_count(c.world())));
     });
+    con.add("positions", [](Console& c, const std::vector<Arg>& a) {
+        if (!c.expect_args(a, 0, 0, "positions")) return;
+        std::string s = "[";
+        for (const Vec3& p : living_enemy_positions(c.world())) s += (s.size() > 1 ? ", " : "") + FieldTraits<Vec3>::format(p);
+        c.print(s + "]");
+    });
     con.add("kill", [](Console& c, const std::vector<Arg>& a) {
         if (!c.expect_args(a, 1, 1, "kill N")) return;
-        char* end = nullptr;
-        long n = std::strtol(a[0].text.c_str(), &end, 10);
-        if (a[0].text.empty() || *end || n < 0 || n > 100000) return c.fail("kill takes a count");
+        int n;
+        if (!parse_int(a[0].text, n) || n < 0) return c.fail("kill takes a count");
         int living = living_enemy_count(c.world());
         if (n > living) return c.fail("only " + std::to_string(living) + " living enemies");
-        kill_enemies(c.world(), static_cast<int>(n));
+        kill_enemies(c.world(), n);
     });
     con.add("hurt-player", [](Console& c, const std::vector<Arg>& a) {
         if (!c.expect_args(a, 1, 1, "hurt-player AMOUNT")) return;
-        char* end = nullptr;
-        float amount = std::strtof(a[0].text.c_str(), &end);
-        if (a[0].text.empty() || *end || !std::isfinite(amount)) return c.fail("hurt-player takes an amount");
+        float amount;
+        if (!parse_float(a[0].text, amount)) return c.fail("hurt-player takes an amount");
         if (!hurt_player(c.world(), amount)) c.fail("no player");
     });
-    for (auto& add : extra_command_sets()) add(con);
 }
 
 }  // namespace vt::app

@@ -82,7 +82,7 @@ bool Host::run_until_scene(const std::string& name, double timeout, std::string&
     double start = world_->time().real_time;
     while (world_->active_scene() != name) {
         if (world_->time().real_time - start >= timeout - 1e-9) {
-            error = "scene " + name + " not active after " + std::to_string(static_cast<int>(timeout)) + " s";
+            error = "scene " + name + " not active after " + format_float(timeout) + " s";
             return false;
         }
         world_->frame();
@@ -95,7 +95,20 @@ bool Host::boot(std::string& error, double timeout) {
         error = std::string("the first scene \"") + kFirstScene + "\" could not be loaded";
         return false;
     }
-    return run_until_scene(kMenuScene, timeout, error);
+    if (!run_until_scene(kMenuScene, timeout, error)) return false;
+    world_->frame();  // the menu's start-up
+    return true;
+}
+
+bool Host::load(const std::string& name, std::string& error) {
+    // Between frames, as the end of a frame would switch: a refused file leaves the
+    // current scene as it is.
+    if (!world_->load_scene_now(name)) {
+        error = "scene " + name + " was not loaded";
+        return false;
+    }
+    world_->frame();  // its start-up
+    return true;
 }
 
 }  // namespace vt::app

@@ -24,9 +24,12 @@ public:
     World& world() { return *world_; }
     const Options& options() const { return options_; }
     double frame_seconds() const { return 1.0 / options_.fps; }
-    // Opens the first scene and runs frames until the menu scene is loaded, or
-    // `timeout` seconds of real time pass. False with `error` set.
+    // Opens the first scene and runs frames until the menu scene is active and has run
+    // its first frame, or `timeout` seconds of real time pass. False with `error` set.
     bool boot(std::string& error, double timeout = 30);
+    // Replaces the scene with `name` and runs its first frame. False with `error` set
+    // (and the current scene kept) when the scene is missing or its file is refused.
+    bool load(const std::string& name, std::string& error);
     // Runs frames until the active scene is `name` (error after `timeout` seconds).
     bool run_until_scene(const std::string& name, double timeout, std::string& error);
     bool quit_requested() const;

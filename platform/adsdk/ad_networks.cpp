@@ -1,5 +1,7 @@
 #include "platform/adsdk/ad_networks.h"
 
+#include <cctype>
+
 #include "platform/adsdk/simulated_first_sdk.h"
 #include "platform/adsdk/simulated_second_sdk.h"
 #include "platform/engine/world.h"
@@ -40,6 +42,23 @@ std::optional<AdDisplay> AdNetworks::showing() const {
     if (sim_second_)
         if (auto d = sim_second_->showing()) return d;
     return std::nullopt;
+}
+
+bool AdNetworks::skip_rewarded() {
+    if (sim_first_)
+        if (auto d = sim_first_->showing(); d && d->what == to_string(AdKind::Rewarded)) {
+            sim_first_->close_showing();
+            return true;
+        }
+    if (sim_second_)
+        if (auto d = sim_second_->showing()) {
+            std::string id = d->what;
+            for (char& ch : id) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            if (id.find("rewarded") == std::string::npos) return false;
+            sim_second_->skip_showing();
+            return true;
+        }
+    return false;
 }
 
 AdNetworks& ad_networks() {

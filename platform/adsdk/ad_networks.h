@@ -34,6 +34,10 @@ public:
 
     // The full-screen ad on screen now, the first network's before the second's.
     std::optional<AdDisplay> showing() const;
+    // The player closes the rewarded video on screen before its end: no reward. False
+    // when none is shown. A second-network placement is rewarded when its id says so
+    // ("rewardedVideo"), as the network's dashboard types it.
+    bool skip_rewarded();
     // What the simulated networks displayed since the last take, in order.
     std::vector<std::string> take_shown() { return shown_->take(); }
 

@@ -31,6 +31,16 @@ std::vector<Living> living(World& w) {
 
 int living_enemy_count(World& w) { return static_cast<int>(living(w).size()); }
 
+std::vector<Vec3> living_enemy_positions(World& w) {
+    std::vector<Vec3> out;
+    for (const Living& l : living(w)) {
+        Object* root = &l.component->object();
+        while (root->parent()) root = root->parent();
+        out.push_back(root->transform().position());
+    }
+    return out;
+}
+
 int kill_enemies(World& w, int n) {
     if (n <= 0) return 0;
     KitPlayer* player = KitPlayer::instance();

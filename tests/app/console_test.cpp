@@ -23,7 +23,8 @@ TEST(Console, KernelCommandsPrintOneLinePerQuery) {
         "wait 1.0\n"
         "field DemoTicker.ticks\n");
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(r.lines(), (std::vector<std::string>{"Demo", "2", "0.5", "true", "1", "hello world", "false", "1"}));
+    // load returns after the scene's start-up, so its ticker ticks at 0.5 s and 1 s.
+    EXPECT_EQ(r.lines(), (std::vector<std::string>{"Demo", "2", "0.5", "true", "1", "hello world", "false", "2"}));
 }
 
 TEST(Console, FailedCommandsPrintAnErrorLineAndTheRunGoesOn) {
