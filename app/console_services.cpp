@@ -46,13 +46,13 @@ void add_service_commands(Console& con) {
         if (a[0].text == "int") {
             int n;
             if (!parse_int(v, n)) return c.fail("not an int: " + v);
-            s.set_int(key, n);
+            if (!s.set_int(key, n)) c.fail("cannot save " + key + ": the store file cannot be written now");
         } else if (a[0].text == "float") {
             float f;
             if (!parse_float(v, f)) return c.fail("not a float: " + v);
-            s.set_float(key, f);
+            if (!s.set_float(key, f)) c.fail("cannot save " + key + ": the store file cannot be written now");
         } else if (a[0].text == "string") {
-            s.set_string(key, v);
+            if (!s.set_string(key, v)) c.fail("cannot save " + key + ": the store file cannot be written now");
         } else {
             c.fail("set takes int, float or string");
         }

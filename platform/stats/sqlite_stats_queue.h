@@ -4,8 +4,10 @@
 // (it survives a crash of the process). The queue also keeps the names recorded since
 // the last take_recent, in memory, for the console.
 //
-// An unusable file is moved aside under a dated name and logged, and a fresh queue is
-// started; when no file can be written the queue lives in memory for the run.
+// A damaged file, or one that is not a queue, is moved aside under a dated name and
+// logged, and a fresh queue is started. A file that cannot be written (locked past a
+// bounded wait, a full disk, a read-only folder) stays where it is: events are kept in
+// memory, logged once, and queued in the file with the next event that can be.
 // Thread-safe: record runs on the main thread, an uploader may read and mark from
 // another.
 #include <cstdint>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "platform/stats/stats.h"
+#include "platform/store/sqlite_file.h"
 
 namespace vt {
 
@@ -29,7 +32,9 @@ public:
     // Milliseconds since 1970 (UTC); the system clock when empty.
     using Clock = std::function<std::int64_t()>;
 
-    explicit SqliteStatsQueue(const std::string& path, Clock clock = {});
+    // open_busy_ms: how long the open waits for another process's lock.
+    explicit SqliteStatsQueue(const std::string& path, Clock clock = {},
+                              int open_busy_ms = store_detail::kOpenBusyMs);
     ~SqliteStatsQueue() override;
 
     void record(const std::string& event_name) override;

@@ -4,9 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <ctime>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <unordered_map>
 
@@ -15,6 +13,7 @@
 #include "platform/engine/log.h"
 #include "platform/store/checkpointer.h"
 #include "platform/store/move_aside.h"
+#include "platform/store/sqlite_file.h"
 
 // Durability, and why a write costs no fsync on the main thread:
 // the file runs in WAL mode with synchronous=NORMAL. A commit appends its pages to the
@@ -56,12 +55,13 @@ constexpr const char* kCreateSchema =
 constexpr const char* kPut = "INSERT OR REPLACE INTO kv(key, type, ival, fval, sval) VALUES(?1, ?2, ?3, ?4, ?5)";
 constexpr const char* kLoad = "SELECT key, type, ival, fval, sval FROM kv";
 
-enum class Outcome { Ok, NotAStore, CannotWrite };
+using store_detail::FileState;
+using store_detail::Opened;
 
-struct Attempt {
-    Outcome outcome = Outcome::Ok;
-    std::string reason;
-};
+const store_detail::FileKind kStoreFile{kApplicationId, kSchemaVersion, kCreateSchema};
+
+// How long a write waits for another process's lock before it is kept for later.
+constexpr int kWriteBusyMs = 200;
 
 // A statement that finalizes itself.
 class Statement {
@@ -78,32 +78,6 @@ private:
     int rc_;
 };
 
-// The single integer or text a pragma or count query yields.
-bool query_int(sqlite3* db, const char* sql, std::int64_t& out) {
-    Statement s(db, sql);
-    if (!s.ok() || sqlite3_step(s.get()) != SQLITE_ROW) return false;
-    out = sqlite3_column_int64(s.get(), 0);
-    return true;
-}
-
-bool query_text(sqlite3* db, const char* sql, std::string& out) {
-    Statement s(db, sql);
-    if (!s.ok() || sqlite3_step(s.get()) != SQLITE_ROW) return false;
-    const unsigned char* t = sqlite3_column_text(s.get(), 0);
-    out = t ? reinterpret_cast<const char*>(t) : "";
-    return true;
-}
-
-// Empty, or starting with SQLite's magic text.
-bool has_sqlite_header(const std::string& path) {
-    static constexpr char kMagic[] = "SQLite format 3";  // with its terminating zero: 16 bytes
-    std::ifstream in(path, std::ios::binary);
-    char head[sizeof kMagic] = {};
-    in.read(head, sizeof head);
-    if (in.gcount() == 0 && !in.bad()) return true;
-    return in.gcount() == sizeof head && std::memcmp(head, kMagic, sizeof head) == 0;
-}
-
 std::string column_string(sqlite3_stmt* s, int col) {
     const void* p = sqlite3_column_blob(s, col);
     int n = sqlite3_column_bytes(s, col);
@@ -114,17 +88,29 @@ std::string column_string(sqlite3_stmt* s, int col) {
 
 struct SqliteStore::Impl {
     std::string path;
-    sqlite3* db = nullptr;
+    sqlite3* db = nullptr;  // null while the file cannot be written
     sqlite3_stmt* put = nullptr;
-    std::unordered_map<std::string, StoredValue> values;
+    std::unordered_map<std::string, StoredValue> values;   // what reads see
+    std::unordered_map<std::string, StoredValue> unsaved;  // written this run, not yet in the file
     std::string moved_to;
     std::unique_ptr<store_detail::Checkpointer> checkpointer;
     bool in_group = false;
+    bool last_saved = true;
+    // False when the file exists but could not be read: this run's values then lack the
+    // saved ones, and writing them into the file would replace the player's progress
+    // with values computed from nothing. The file is left as it is.
+    bool may_write = true;
+    std::string trouble;  // why writes are not reaching the file; logged once when set
 
-    Attempt open_file();
-    Attempt load();
+    Opened open_file(int busy_ms, std::unordered_map<std::string, StoredValue>& into);
+    Opened load(sqlite3* from, std::unordered_map<std::string, StoredValue>& into) const;
+    void read_only_fallback(const Opened& why);
+    bool reconnect();
+    bool step_put(const std::string& key, const StoredValue& value);
+    bool save_unsaved();
+    bool fail(const std::string& why);
     void close();
-    void save(const std::string& key, const StoredValue& value);
+    void close_connection();
     std::string errmsg() const { return db ? sqlite3_errmsg(db) : "out of memory"; }
 
     static int on_wal_commit(void* self, sqlite3* db, const char*, int pages) {
@@ -137,22 +123,26 @@ struct SqliteStore::Impl {
     }
 };
 
-SqliteStore::SqliteStore(const std::string& path) : impl_(std::make_unique<Impl>()) {
+SqliteStore::SqliteStore(const std::string& path, int open_busy_ms) : impl_(std::make_unique<Impl>()) {
     Impl& m = *impl_;
     // Absolute, so that SQLite never reads the name as ":memory:" or a "file:" URI.
     std::error_code ec;
     m.path = path.empty() ? path : fs::absolute(path, ec).lexically_normal().string();
     if (m.path.empty()) {
+        m.may_write = false;
+        m.trouble = "no store file";
         log_error("store: no store file is known; settings of this run will not be saved");
         return;
     }
-    Attempt a = m.open_file();
-    if (a.outcome == Outcome::NotAStore) {
-        m.close();
+    Opened a = m.open_file(open_busy_ms, m.values);
+    if (a.state == FileState::Damaged) {
+        m.close_connection();
         m.values.clear();
         store_detail::MoveAside moved = store_detail::move_aside(m.path, std::time(nullptr));
         m.moved_to = moved.moved_to;
         if (!moved.error.empty()) {
+            m.may_write = false;
+            m.trouble = moved.error;
             log_error("store: ", path, " is not a valid store (", a.reason, ") and could not be moved aside",
                       moved.moved_to.empty() ? "" : " whole (it is now " + moved.moved_to + ")", ": ",
                       moved.error, "; settings of this run will not be saved");
@@ -160,12 +150,9 @@ SqliteStore::SqliteStore(const std::string& path) : impl_(std::make_unique<Impl>
         }
         log_error("store: ", path, " is not a valid store (", a.reason, "); moved it to ", moved.moved_to,
                   " and started a fresh store");
-        a = m.open_file();
+        a = m.open_file(open_busy_ms, m.values);
     }
-    if (a.outcome != Outcome::Ok) {
-        m.close();
-        log_error("store: cannot write ", path, " (", a.reason, "); settings of this run will not be saved");
-    }
+    if (!a.ok()) m.read_only_fallback(a);
 }
 
 SqliteStore::~SqliteStore() { impl_->close(); }
@@ -173,6 +160,7 @@ SqliteStore::~SqliteStore() { impl_->close(); }
 const std::string& SqliteStore::path() const { return impl_->path; }
 bool SqliteStore::durable() const { return impl_->db != nullptr; }
 const std::string& SqliteStore::moved_aside_to() const { return impl_->moved_to; }
+const std::string& SqliteStore::trouble() const { return impl_->trouble; }
 
 const StoredValue* SqliteStore::find(const std::string& key) const {
     auto it = impl_->values.find(key);
@@ -180,20 +168,31 @@ const StoredValue* SqliteStore::find(const std::string& key) const {
 }
 
 void SqliteStore::put(const std::string& key, StoredValue value) {
-    impl_->save(key, value);
-    impl_->values.insert_or_assign(key, std::move(value));
+    Impl& m = *impl_;
+    m.values.insert_or_assign(key, value);
+    m.unsaved.insert_or_assign(key, value);
+    if (m.in_group) {
+        // The group's commit decides; until then the value stays unsaved.
+        m.last_saved = m.step_put(key, value) || m.fail(m.errmsg());
+        return;
+    }
+    m.last_saved = m.save_unsaved();
 }
+
+bool SqliteStore::last_put_saved() const { return impl_->last_saved; }
 
 void SqliteStore::begin_group() {
     Impl& m = *impl_;
-    if (!m.db) return;
+    if (!m.db && !m.reconnect()) return;
     // IMMEDIATE takes the write lock now, so the commit at the end cannot be refused
     // for a lock another writer took in between.
-    if (sqlite3_exec(m.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
-        m.in_group = true;
-    } else {
-        log_error("store: cannot group writes in ", m.path, ": ", m.errmsg(), "; each write commits alone");
+    if (sqlite3_exec(m.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        m.fail(m.errmsg());
+        return;
     }
+    m.in_group = true;
+    // Writes kept from earlier failures join the group.
+    for (auto& [key, value] : m.unsaved) m.step_put(key, value);
 }
 
 void SqliteStore::commit_group() {
@@ -202,82 +201,59 @@ void SqliteStore::commit_group() {
     m.in_group = false;
     // A failed write (disk full, I/O error) may already have rolled the group back.
     if (sqlite3_get_autocommit(m.db)) {
-        log_error("store: a group of writes to ", m.path, " was rolled back by an earlier error; it was not saved");
+        m.fail("a group of writes was rolled back by an earlier error");
         return;
     }
     if (sqlite3_exec(m.db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        log_error("store: cannot commit a group of writes to ", m.path, ": ", m.errmsg(), "; it was not saved");
+        m.fail(m.errmsg());
         if (!sqlite3_get_autocommit(m.db)) sqlite3_exec(m.db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return;
+    }
+    m.unsaved.clear();
+    if (!m.trouble.empty()) {
+        log_info("store: saving to ", m.path, " again");
+        m.trouble.clear();
     }
 }
 
-Attempt SqliteStore::Impl::open_file() {
-    std::error_code ec;
-    const fs::file_status st = fs::status(path, ec);
-    const bool existed = fs::exists(st);
-    if (existed && !fs::is_regular_file(st)) return {Outcome::NotAStore, "not a regular file"};
-    // Checked before SQLite sees the file: given a file shorter than a page, SQLite
-    // deletes a log lying beside it, which belongs to the file being moved aside.
-    if (existed && !has_sqlite_header(path)) return {Outcome::NotAStore, "not a database file"};
-
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
-    if (rc != SQLITE_OK) {
-        std::string why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-        return {existed ? Outcome::NotAStore : Outcome::CannotWrite, why};
-    }
-    sqlite3_busy_timeout(db, 200);
-
-    // Garbage bytes fail the very first read ("file is not a database").
-    std::int64_t app_id = 0, objects = 0;
-    if (!query_int(db, "PRAGMA application_id", app_id) || !query_int(db, "SELECT count(*) FROM sqlite_master", objects))
-        return {Outcome::NotAStore, errmsg()};
-    // An empty database is a store that never got its schema: new, or killed while
-    // being created.
-    const bool fresh = app_id == 0 && objects == 0;
-    if (!fresh) {
-        std::int64_t version = 0;
-        std::string check;
-        if (app_id != kApplicationId) return {Outcome::NotAStore, "a database of another kind"};
-        if (!query_int(db, "PRAGMA user_version", version) || version != kSchemaVersion)
-            return {Outcome::NotAStore, "unknown store version " + std::to_string(version)};
-        if (!query_text(db, "PRAGMA quick_check", check) || check != "ok")
-            return {Outcome::NotAStore, "damaged: " + (check.empty() ? errmsg() : check)};
-        Attempt loaded = load();
-        if (loaded.outcome != Outcome::Ok) return loaded;
-    }
-
-    // Values read so far stay available to the run even when the file cannot be written.
-    if (sqlite3_db_readonly(db, "main") == 1) return {Outcome::CannotWrite, "the file is read-only"};
-    std::string mode;
-    if (!query_text(db, "PRAGMA journal_mode=WAL", mode) || mode != "wal")
-        return {Outcome::CannotWrite, "no write-ahead log: " + (mode.empty() ? errmsg() : mode)};
-    if (sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_exec(db, kLogSizeLimit, nullptr, nullptr, nullptr) != SQLITE_OK)
-        return {Outcome::CannotWrite, errmsg()};
-    if (fresh) {
-        // One transaction: the id and version mark the file as a store only together
-        // with its table.
-        const std::string create = std::string("BEGIN IMMEDIATE; ") + kCreateSchema +
-                                   "; PRAGMA application_id=" + std::to_string(kApplicationId) +
-                                   "; PRAGMA user_version=" + std::to_string(kSchemaVersion) + "; COMMIT";
-        if (sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-            std::string why = errmsg();
-            if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-            return {Outcome::CannotWrite, why};
-        }
-    }
-    if (sqlite3_prepare_v2(db, kPut, -1, &put, nullptr) != SQLITE_OK) return {Outcome::NotAStore, errmsg()};
-
+Opened SqliteStore::Impl::open_file(int busy_ms, std::unordered_map<std::string, StoredValue>& into) {
+    Opened o = store_detail::open_sqlite_file(path, kStoreFile, busy_ms, db);
+    if (!o.ok()) return o;
+    if (!o.fresh && !(o = load(db, into)).ok()) return o;
+    if (sqlite3_exec(db, kLogSizeLimit, nullptr, nullptr, nullptr) != SQLITE_OK)
+        return {FileState::Unavailable, errmsg()};
+    if (sqlite3_prepare_v2(db, kPut, -1, &put, nullptr) != SQLITE_OK) return {FileState::Damaged, errmsg()};
+    sqlite3_busy_timeout(db, kWriteBusyMs);
     // The hook replaces SQLite's automatic checkpoint, which would run on this thread.
     sqlite3_wal_hook(db, &Impl::on_wal_commit, this);
     checkpointer = store_detail::Checkpointer::start(path);
-    return {};
+    return o;
 }
 
-Attempt SqliteStore::Impl::load() {
-    Statement s(db, kLoad);
-    if (!s.ok()) return {Outcome::NotAStore, errmsg()};
+// The file is the player's progress: it stays where it is, what it holds is read if it
+// can be, and writes are kept and tried again.
+void SqliteStore::Impl::read_only_fallback(const Opened& why) {
+    close_connection();
+    sqlite3* ro = nullptr;
+    values.clear();
+    Opened r = store_detail::open_sqlite_file_readonly(path, kStoreFile, kWriteBusyMs, ro);
+    if (r.ok() && !r.fresh) r = load(ro, values);
+    sqlite3_close(ro);
+    trouble = why.reason;
+    if (r.ok()) {
+        log_error("store: cannot write ", path, " (", why.reason, "); the saved settings are read, and this run's "
+                  "writes are kept in memory and saved when the file can be written again");
+        return;
+    }
+    values.clear();
+    may_write = false;
+    log_error("store: cannot read ", path, " (", why.reason, "); it is left as it is, and settings of this run will "
+              "not be saved");
+}
+
+Opened SqliteStore::Impl::load(sqlite3* from, std::unordered_map<std::string, StoredValue>& into) const {
+    Statement s(from, kLoad);
+    if (!s.ok()) return {FileState::Damaged, sqlite3_errmsg(from)};
     int rc;
     while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
         sqlite3_stmt* row = s.get();
@@ -290,21 +266,21 @@ Attempt SqliteStore::Impl::load() {
                 v > std::numeric_limits<int>::max())
                 problem = "a value that is not a 32-bit integer";
             else
-                values.insert_or_assign(key, StoredValue(static_cast<int>(v)));
+                into.insert_or_assign(key, StoredValue(static_cast<int>(v)));
         } else if (type == kFloat) {
             int col = sqlite3_column_type(row, 3);
             double v = sqlite3_column_double(row, 3);
             if (col == SQLITE_NULL)  // SQLite keeps a NaN as NULL
-                values.insert_or_assign(key, StoredValue(std::numeric_limits<float>::quiet_NaN()));
+                into.insert_or_assign(key, StoredValue(std::numeric_limits<float>::quiet_NaN()));
             else if ((col != SQLITE_FLOAT && col != SQLITE_INTEGER) || (std::isfinite(v) && std::fabs(v) > FLT_MAX))
                 problem = "a value that is not a 32-bit float";
             else
-                values.insert_or_assign(key, StoredValue(static_cast<float>(v)));
+                into.insert_or_assign(key, StoredValue(static_cast<float>(v)));
         } else if (type == kString) {
             if (sqlite3_column_type(row, 4) != SQLITE_TEXT)
                 problem = "a value that is not text";
             else
-                values.insert_or_assign(key, StoredValue(column_string(row, 4)));
+                into.insert_or_assign(key, StoredValue(column_string(row, 4)));
         } else {
             problem = "an unknown type";
         }
@@ -312,12 +288,25 @@ Attempt SqliteStore::Impl::load() {
             log_error("store: ", path, ": key \"", key, "\" (type ", type, ") holds ", problem,
                       "; it reads as absent");
     }
-    if (rc != SQLITE_DONE) return {Outcome::NotAStore, "damaged: " + errmsg()};
+    if (rc != SQLITE_DONE) return {store_detail::state_of(rc), std::string("damaged: ") + sqlite3_errmsg(from)};
     return {};
 }
 
-void SqliteStore::Impl::save(const std::string& key, const StoredValue& value) {
-    if (!put) return;
+// Tries the file again without waiting: it may have been unlocked, or space freed.
+bool SqliteStore::Impl::reconnect() {
+    if (!may_write) return false;
+    std::unordered_map<std::string, StoredValue> found;
+    if (!open_file(0, found).ok()) {
+        close_connection();
+        return false;
+    }
+    // What the file holds now, with this run's writes on top.
+    for (auto& [key, value] : unsaved) found.insert_or_assign(key, value);
+    values = std::move(found);
+    return true;
+}
+
+bool SqliteStore::Impl::step_put(const std::string& key, const StoredValue& value) {
     sqlite3_reset(put);
     sqlite3_clear_bindings(put);
     sqlite3_bind_text(put, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
@@ -332,23 +321,66 @@ void SqliteStore::Impl::save(const std::string& key, const StoredValue& value) {
         sqlite3_bind_int(put, 2, kString);
         sqlite3_bind_text(put, 5, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
     }
-    if (sqlite3_step(put) != SQLITE_DONE)
-        log_error("store: cannot save key \"", key, "\" to ", path, ": ", errmsg(), "; it lasts this run only");
+    const bool ok = sqlite3_step(put) == SQLITE_DONE;
     // Releases the bound texts, which belong to the caller.
     sqlite3_reset(put);
     sqlite3_clear_bindings(put);
+    return ok;
 }
 
-void SqliteStore::Impl::close() {
+// Writes every value not yet in the file, in one transaction; true when all are saved.
+bool SqliteStore::Impl::save_unsaved() {
+    if (!db && !reconnect()) return fail(trouble.empty() ? "the file cannot be written" : trouble);
+    const bool many = unsaved.size() > 1;
+    if (many && sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return fail(errmsg());
+    for (auto& [key, value] : unsaved) {
+        if (step_put(key, value)) continue;
+        std::string why = errmsg();
+        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return fail(why);
+    }
+    if (many && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        std::string why = errmsg();
+        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return fail(why);
+    }
+    unsaved.clear();
+    if (!trouble.empty()) {
+        log_info("store: saving to ", path, " again");
+        trouble.clear();
+    }
+    return true;
+}
+
+// Logged once until the file takes writes again; each failed write is still reported
+// to its caller.
+bool SqliteStore::Impl::fail(const std::string& why) {
+    if (trouble.empty())
+        log_error("store: cannot save to ", path, " (", why, "); this run's settings are kept and saved at a later "
+                  "write");
+    trouble = why;
+    return false;
+}
+
+void SqliteStore::Impl::close_connection() {
     // The checkpointer's connection goes first, so that the main one is the last to
     // close: SQLite then checkpoints and removes the log.
     checkpointer.reset();
-    if (in_group && db && !sqlite3_get_autocommit(db)) sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    if (in_group && db && !sqlite3_get_autocommit(db) &&
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
+        unsaved.clear();
     in_group = false;
     sqlite3_finalize(put);
     put = nullptr;
     sqlite3_close(db);
     db = nullptr;
+}
+
+void SqliteStore::Impl::close() {
+    if (!unsaved.empty() && may_write && !in_group) save_unsaved();
+    close_connection();
+    if (!unsaved.empty() && may_write)
+        log_error("store: ", unsaved.size(), " settings of this run could not be saved to ", path);
 }
 
 }  // namespace vt

@@ -31,19 +31,28 @@ public:
 
     // A write is visible to every later read at once. A durable store has also saved it
     // when the call returns, unless a StoreScope is open (then at the scope's end).
-    void set_int(const std::string& key, int value) { put(key, StoredValue(value)); }
-    void set_float(const std::string& key, float value) { put(key, StoredValue(value)); }
-    void set_string(const std::string& key, const std::string& value) { put(key, StoredValue(value)); }
+    // False when it could not be saved (a full disk, a locked or read-only file): the
+    // value is still read back this run, and the store tries to save it again.
+    bool set_int(const std::string& key, int value) { return set(key, StoredValue(value)); }
+    bool set_float(const std::string& key, float value) { return set(key, StoredValue(value)); }
+    bool set_string(const std::string& key, const std::string& value) { return set(key, StoredValue(value)); }
 
 protected:
     // The value under key, or null; valid until the next write.
     virtual const StoredValue* find(const std::string& key) const = 0;
     virtual void put(const std::string& key, StoredValue value) = 0;
+    // Whether the latest put reached the store's file (or into the open group's
+    // transaction); a store without a file always says yes.
+    virtual bool last_put_saved() const { return true; }
     // Called when the outermost scope opens and when it closes.
     virtual void begin_group() {}
     virtual void commit_group() {}
 
 private:
+    bool set(const std::string& key, StoredValue value) {
+        put(key, std::move(value));
+        return last_put_saved();
+    }
     friend class StoreScope;
     int scope_depth_ = 0;
 };

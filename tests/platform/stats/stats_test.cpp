@@ -11,6 +11,7 @@
 #include "platform/stats/recording_stats.h"
 #include "platform/stats/sqlite_stats_queue.h"
 #include "platform/stats/stats.h"
+#include "tests/platform/store/small_mount.h"
 #include "tests/platform/store/sqlite_raw.h"
 #include "tests/support/temp_dir.h"
 
@@ -149,6 +150,59 @@ TEST(SqliteStatsQueue, ADatabaseOfAnotherKindIsMovedAside) {
     EXPECT_FALSE(q.moved_aside_to().empty());
     EXPECT_EQ(q.pending().size(), 0u);
     EXPECT_EQ(test::RawDb(q.moved_aside_to()).text("SELECT name FROM events"), "theirs");
+}
+
+// A queue file that cannot be written for a while keeps its place and its events; the
+// run's events wait in memory and join the file with the next event that can be queued.
+TEST(SqliteStatsQueue, ALockedFileStaysAndItsEventsAreQueuedOnceReleased) {
+    test::TempDir dir;
+    const std::string path = dir.file("stats.db");
+    { SqliteStatsQueue(path).record("GameStarted"); }
+    test::RawDb other(path);
+    other.exec("BEGIN IMMEDIATE");
+    {
+        Log::get().clear();
+        SqliteStatsQueue q(path, {}, 50);
+        q.record("PlayButton");
+        q.record("Wave1");
+        EXPECT_EQ(Log::get().count_containing("database is locked"), 1u);
+        EXPECT_EQ(names_of(q.pending()), (Names{"GameStarted", "PlayButton", "Wave1"}));
+        EXPECT_TRUE(q.moved_aside_to().empty());
+        other.exec("COMMIT");
+        q.record("Wave2");
+    }
+    EXPECT_EQ(names_of(SqliteStatsQueue(path).pending()), (Names{"GameStarted", "PlayButton", "Wave1", "Wave2"}));
+}
+
+TEST(SqliteStatsQueue, AFullDiskOrReadOnlyFolderKeepsTheFileAndTheEvents) {
+    test::SmallMount disk(256 << 10);
+    VT_SKIP_UNLESS_MOUNTED(disk);
+    const std::string path = disk.file("stats.db");
+    { SqliteStatsQueue(path).record("GameStarted"); }
+    ASSERT_TRUE(disk.set_read_only(true));
+    {
+        SqliteStatsQueue q(path);
+        q.record("PlayButton");
+        EXPECT_FALSE(q.durable());
+        EXPECT_EQ(names_of(q.pending()), Names{"PlayButton"});  // the file's wait for a writable run
+        EXPECT_TRUE(q.moved_aside_to().empty());
+    }
+    ASSERT_TRUE(disk.set_read_only(false));
+    {
+        SqliteStatsQueue q(path);
+        disk.fill();
+        q.record(std::string(64 << 10, 'e'));
+        EXPECT_EQ(q.pending().size(), 2u);
+        disk.free_space();
+        q.record("Wave1");
+    }
+    std::vector<QueuedEvent> kept = SqliteStatsQueue(path).pending();
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_EQ(kept.at(0).name, "GameStarted");
+    EXPECT_EQ(kept.at(1).name.size(), 64u << 10);
+    EXPECT_EQ(kept.at(2).name, "Wave1");
+    EXPECT_LT(kept.at(0).id, kept.at(1).id);
+    EXPECT_LT(kept.at(1).id, kept.at(2).id);
 }
 
 }  // namespace

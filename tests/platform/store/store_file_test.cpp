@@ -179,28 +179,47 @@ TEST(StoreFile, NamesThatLookSpecialAreFiles) {
     fs::current_path(old_cwd);
 }
 
-// Run as any user: a folder that is a regular file cannot hold a store.
-TEST(StoreFile, AnUnwritablePlaceFallsBackToMemory) {
+// Run as any user: a folder that is a regular file cannot hold a store. Writes are
+// reported as not saved, read back this run, and logged once.
+TEST(StoreFile, AnUnwritablePlaceKeepsWritesInMemoryAndSaysSo) {
     test::TempDir dir;
     write_file(dir.file("file"), "x");
     for (const std::string& path : {dir.file("file/settings.db"), dir.file("missing/settings.db"), std::string()}) {
+        SCOPED_TRACE(path);
         Log::get().clear();
         SqliteStore store(path);
-        EXPECT_FALSE(store.durable()) << path;
+        EXPECT_FALSE(store.durable());
         EXPECT_TRUE(store.moved_aside_to().empty());
-        EXPECT_TRUE(Log::get().contains("settings of this run will not be saved")) << path;
-        if (!path.empty()) {
-            EXPECT_TRUE(Log::get().contains(path));
-        }
-        store.set_int("TotalCoins", 7);
+        EXPECT_TRUE(Log::get().contains(path.empty() ? "settings of this run will not be saved" : "cannot write " + path));
+        EXPECT_FALSE(store.set_int("TotalCoins", 7));
         {
             StoreScope scope(store);
-            store.set_string("Lock1", "Unlock");
+            EXPECT_FALSE(store.set_string("Lock1", "Unlock"));
         }
         EXPECT_EQ(store.get_int("TotalCoins"), 7);
         EXPECT_EQ(store.get_string("Lock1"), "Unlock");
+        EXPECT_EQ(Log::get().lines().size(), 1u);
     }
     EXPECT_EQ(read_file(dir.file("file")), "x");
+}
+
+// Once the place can be written, the next write saves what was kept.
+TEST(StoreFile, KeptWritesAreSavedWhenThePlaceBecomesWritable) {
+    test::TempDir dir;
+    const std::string path = dir.file("later/settings.db");
+    {
+        SqliteStore store(path);
+        EXPECT_FALSE(store.set_int("TotalCoins", 7));
+        fs::create_directory(dir.file("later"));
+        Log::get().clear();
+        EXPECT_TRUE(store.set_string("Lock1", "Unlock"));
+        EXPECT_TRUE(store.durable());
+        EXPECT_TRUE(store.trouble().empty());
+        EXPECT_TRUE(Log::get().contains("saving to " + path + " again"));
+    }
+    SqliteStore reopened(path);
+    EXPECT_EQ(reopened.get_int("TotalCoins"), 7);
+    EXPECT_EQ(reopened.get_string("Lock1"), "Unlock");
 }
 
 }  // namespace
