@@ -47,8 +47,7 @@ TEST_F(AimAssistTest, CorrectsByOneStepAtAndBeyondTheDeadBandEdges) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "offset " << c.offset);
-        TearDown();
-        SetUp();
+        fresh();
         make_assist(c.offset);
         make_target({0, 1, 0});
         // The first frame: a correction turns the view, which moves the next frame's ray.

@@ -85,8 +85,7 @@ TEST_F(CharacterDamageTest, AlertsOnlyOnceHealthIsBelowSixtyFivePercent) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
+        fresh();
         make_player();
         CharacterDamage* cd = spawn("Ragdoller");
         CharacterDamage* rival = spawn("Ragdoller", {6, 0, 0});
@@ -183,8 +182,7 @@ TEST_F(CharacterDamageTest, BulletTimeOnAKillFollowsTheChanceAndOnlyThePlayersKi
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "chance " << c.chance << " draw " << c.draw << " player " << c.by_player);
-        TearDown();
-        SetUp();
+        fresh();
         make_player();
         Object* o = world().instantiate("Ragdoller", {}, Quat::identity());
         o->set_active(false);
@@ -270,8 +268,7 @@ TEST_F(CharacterDamageTest, AKillingHeadShotFromNearShowsTheLevelsBadge) {
     const Case cases[] = {{10, false, 40, true}, {16, false, 40, false}, {10, true, 40, false}, {10, false, 20, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.distance << " away, explosion " << c.explosion << ", damage " << c.damage);
-        TearDown();
-        SetUp();
+        fresh();
         make_player({0, 1, -c.distance});
         make_controller({5}, {});
         CharacterDamage* cd = spawn("Ragdoller");

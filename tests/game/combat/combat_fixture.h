@@ -1,8 +1,7 @@
 #pragma once
 // Enemies from the combat fixtures (tests/fixtures/combat: a ragdoll enemy, a plain
 // enemy with a dead-body template, the dead body, a dropped gun), a kit player built by
-// code, an enemy registry, and on demand a level controller, with a memory store,
-// recorded statistics and every game-wide value reset.
+// code, an enemy registry, and on demand a level controller.
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,50 +14,27 @@
 #include "platform/audio/audio.h"
 #include "platform/audio/null_audio_backend.h"
 #include "platform/engine/object.h"
-#include "platform/engine/render.h"
 #include "platform/engine/transform.h"
 #include "platform/kit/enemy_ai.h"
 #include "platform/kit/enemy_registry.h"
-#include "platform/kit/hooks.h"
 #include "platform/kit/kit_player.h"
 #include "platform/kit/mouse_look.h"
 #include "platform/kit/player_weapons.h"
 #include "platform/kit/walker.h"
 #include "platform/kit/weapon_behavior.h"
 #include "platform/physics/physics_world.h"
-#include "platform/stats/recording_stats.h"
-#include "platform/store/memory_store.h"
 #include "platform/ui/text.h"
-#include "tests/support/world_fixture.h"
+#include "tests/support/game_fixture.h"
 
 namespace vt::test {
 
-class CombatTest : public WorldTest {
+class CombatTest : public GameTest {
 protected:
-    CombatTest() : WorldTest(fixtures("combat")) {}
+    CombatTest() : GameTest(fixtures("combat")) {}
 
     void SetUp() override {
-        WorldTest::SetUp();
-        set_game_store(std::make_unique<MemoryStore>());
-        auto s = std::make_unique<RecordingStats>();
-        stats = s.get();
-        set_game_stats(std::move(s));
-        reset_values();
-        if (NullAudioBackend* b = audio().null_backend()) b->clear();
+        GameTest::SetUp();
         world().create_object("EnemyRegistry")->add_component<EnemyRegistry>();
-    }
-    void TearDown() override {
-        WorldTest::TearDown();
-        set_game_stats(nullptr);
-        set_game_store(nullptr);
-        reset_values();
-    }
-    static void reset_values() {
-        kit_hooks() = {};
-        MainMenuController::ModeNo = 0;
-        GameController::enemiesActive = 2;
-        GameController::enemiesLeft = 2;
-        GameController::TotalEniemies = 0;
     }
 
     // The kit player: capsule, camera with mouse look, one weapon (a knife for backstabs).
@@ -161,7 +137,6 @@ protected:
         return o;
     }
 
-    RecordingStats* stats = nullptr;
     Object* player = nullptr;
     KitPlayer* kit_player = nullptr;
     Object* camera = nullptr;

@@ -72,8 +72,7 @@ TEST_F(DeathReportTest, BatchesOfTwoThenTheLastOneThenCompletion) {
 TEST_F(DeathReportTest, PlainDeathsAreCountedWithAndWithoutADeadBody) {
     for (bool with_body : {true, false}) {
         SCOPED_TRACE(with_body ? "with a dead body" : "without a dead body");
-        TearDown();
-        SetUp();
+        fresh();
         make_player();
         make_controller({3}, {"Plain"}, {0, 0, 5});
         world().frame();
@@ -145,8 +144,7 @@ TEST_F(DeathReportTest, TheDeadBodyIsPushedByTheShotAlongItsLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
+        fresh();
         CharacterDamage* cd = spawn("Plain");
         world().frame();
         cd->ApplyDamage(500, c.dir, c.from, {}, true, c.explosion, nullptr, 1);

@@ -126,9 +126,8 @@ TEST_F(BillboardTest, FacesTheWayTheCameraLooksNotTowardIt) {
     EXPECT_GT(dot(bb->transform().up(), cam.up()), 0.9999f);
 }
 
-TEST(EnemyHealthBar, SetsTheSlidersMaximumAndValue) {
-    World world;
-    Object* o = world.create_object("Bar");
+TEST_F(BillboardTest, HealthBarSetsTheSlidersMaximumAndValue) {
+    Object* o = world().create_object("Bar");
     auto* slider = o->add_component<Slider>();
     auto* bar = o->add_component<EnemyHealthBar>();
     bar->slider = slider->handle<Slider>();

@@ -204,7 +204,6 @@ TEST_F(LevelCompletionTest, CompletionReachesThePanelWhateverHappensToTheEnemy) 
 }
 
 TEST_F(LevelCompletionTest, PlayerDeathFailsTheLevelOnThePlayersComponent) {
-    Constants::selectedLevel = 0;
     build();
     start();
     ads_ready();

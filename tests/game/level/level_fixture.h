@@ -1,7 +1,7 @@
 #pragma once
 // A level built by code on the level fixtures (tests/fixtures/level: enemy templates,
-// the ad controller, stand-in "MainMenu" and "GamePlay" scenes), with a memory store,
-// recorded statistics, the fake ad SDKs and every game-wide value reset.
+// the ad controller, stand-in "MainMenu" and "GamePlay" scenes), on a desktop device
+// with 4000 MB and a network.
 //
 //   LevelLayout layout;            // three variants, 17 kit weapons, 12 targets and rewards
 //   layout.targets = {5};
@@ -16,23 +16,15 @@
 #include "game/menus/main_menu_controller.h"
 #include "game/progress/game_values.h"
 #include "game/progress/keys.h"
-#include "platform/adsdk/ad_networks.h"
-#include "platform/adsdk/fake_first_sdk.h"
-#include "platform/adsdk/fake_second_sdk.h"
-#include "platform/audio/audio_listener.h"
 #include "platform/device/device_services.h"
-#include "platform/engine/render.h"
 #include "platform/hudnav/hud_navigation.h"
-#include "platform/kit/hooks.h"
 #include "platform/kit/kit_player.h"
 #include "platform/kit/mouse_look.h"
 #include "platform/kit/player_weapons.h"
 #include "platform/kit/weapon_behavior.h"
-#include "platform/stats/recording_stats.h"
-#include "platform/store/memory_store.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
-#include "tests/support/world_fixture.h"
+#include "tests/support/game_fixture.h"
 
 // Reaches the controller's private steps for the tests that need them.
 class GameControllerTestAccess {
@@ -52,47 +44,16 @@ struct LevelLayout {
     std::vector<std::string> prefabs{"Enemy"};
 };
 
-class LevelTest : public WorldTest {
+class LevelTest : public GameTest {
 protected:
-    LevelTest() : WorldTest(fixtures("level")) {}
+    LevelTest() : GameTest(fixtures("level")) {}
 
     void SetUp() override {
-        WorldTest::SetUp();
-        set_game_store(std::make_unique<MemoryStore>());
-        auto s = std::make_unique<RecordingStats>();
-        stats = s.get();
-        set_game_stats(std::move(s));
-        device_services().reset();
+        GameTest::SetUp();
         if (DesktopDeviceInfo* d = device_services().desktop_device()) {
             d->set_system_memory_mb(4000);
             d->set_internet_reachability(Reachability::ViaLocalAreaNetwork);
         }
-        first = std::make_shared<FakeFirstSdk>();
-        second = std::make_shared<FakeSecondSdk>();
-        ad_networks().set_first(first);
-        ad_networks().set_second(second);
-        pump_ad_networks(world());
-        reset_values();
-    }
-    void TearDown() override {
-        WorldTest::TearDown();
-        ad_networks().reset();
-        device_services().reset();
-        set_game_stats(nullptr);
-        set_game_store(nullptr);
-        reset_values();
-    }
-    static void reset_values() {
-        kit_hooks() = {};
-        hudnav_hooks() = {};
-        MainMenuController::ModeNo = 0;
-        Constants::selectedLevel = 0;
-        GameController::enemiesActive = 2;
-        GameController::enemiesLeft = 2;
-        GameController::autofireflag = true;
-        GameController::TotalEniemies = 0;
-        AudioListener::set_volume(1);
-        RenderSettings::get().set_sky_float("_Rotation", 0);
     }
 
     // Objects of the level. Each variant holds its own spawn points, so only those of
@@ -180,9 +141,8 @@ protected:
     }
     // A new world and fresh values, for tables of cases within one test.
     void fresh() {
-        TearDown();
         envs.clear();
-        SetUp();
+        GameTest::fresh();
     }
     // The frame in which the level starts.
     void start() { world().frame(); }
@@ -195,7 +155,6 @@ protected:
             if (e && e->active_self()) ++n;
         return n;
     }
-    std::vector<std::string> events() { return stats->take(); }
     bool has_event(const std::string& name) {
         for (const auto& e : stats->recorded())
             if (e == name) return true;
@@ -214,9 +173,6 @@ protected:
     }
     int interstitials_shown() const { return first->count("show", AdKind::Interstitial); }
 
-    RecordingStats* stats = nullptr;
-    std::shared_ptr<FakeFirstSdk> first;
-    std::shared_ptr<FakeSecondSdk> second;
     Handle<GameController> controller;
     std::vector<Handle<Object>> envs;
     Object* player = nullptr;

@@ -79,8 +79,7 @@ TEST_F(PickupTest, AHealthKitHealsByItsAmountButNeverAboveOneHundred) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.hit_points << " of " << c.max);
-        TearDown();
-        SetUp();
+        fresh();
         kit_player->max_hit_points = c.max;
         kit_player->hit_points = c.hit_points;
         PickupItems* kit = item("HealthKit");
@@ -135,8 +134,7 @@ TEST_F(PickupTest, GunItemsSelectTheirKitWeaponHideAndGoHalfASecondLater) {
     const Case cases[] = {{"M4", 16}, {"Carbon", 3}, {"Crossbow", -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.child);
-        TearDown();
-        SetUp();
+        fresh();
         PickupItems* gun = item("Weapon", c.child);
         touch(*gun, player);
         EXPECT_EQ(weapons->pending_weapon(), c.weapon);

@@ -8,18 +8,11 @@
 #include "platform/engine/log.h"
 #include "platform/engine/reflect.h"
 #include "platform/store/memory_store.h"
+#include "tests/support/game_fixture.h"
 
 namespace {
 
-class KeysTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        vt::Log::get().set_echo(false);
-        vt::Log::get().clear();
-        vt::set_game_store(std::make_unique<vt::MemoryStore>());
-    }
-    void TearDown() override { vt::set_game_store(nullptr); }
-};
+using KeysTest = vt::test::GameTest;
 
 TEST_F(KeysTest, EachReadGivesItsOwnDefaultUntilTheKeyIsWritten) {
     // Level start and completion read the same absent key with different defaults.
@@ -86,8 +79,9 @@ TEST_F(KeysTest, AMapOutsideTheMapFlowHasNoKeyAndSaysWho) {
     }
 }
 
-TEST(GameValuesTest, StartAtZeroAndAreReadableByName) {
-    // Nothing in this program has written them.
+using GameValuesTest = vt::test::GameTest;
+
+TEST_F(GameValuesTest, StartAtZeroAndAreReadableByName) {
     for (const char* name : {"ModeNo", "selectedLevel", "selectedMode", "selectedChapter", "startingLevel"}) {
         const auto* read = vt::StaticRegistry::get().find(name);
         ASSERT_NE(read, nullptr) << name;
@@ -97,8 +91,6 @@ TEST(GameValuesTest, StartAtZeroAndAreReadableByName) {
     Constants::selectedLevel = 4;
     EXPECT_EQ((*vt::StaticRegistry::get().find("ModeNo"))(), "6");
     EXPECT_EQ((*vt::StaticRegistry::get().find("selectedLevel"))(), "4");
-    MainMenuController::ModeNo = 0;
-    Constants::selectedLevel = 0;
     EXPECT_NE(vt::TypeRegistry::get().find("Constants"), nullptr);
 }
 

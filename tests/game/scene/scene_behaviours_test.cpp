@@ -11,12 +11,12 @@
 #include "platform/engine/reflect.h"
 #include "platform/engine/render.h"
 #include "platform/engine/transform.h"
-#include "tests/support/world_fixture.h"
+#include "tests/support/game_fixture.h"
 
 namespace vt::test {
 namespace {
 
-class SceneBehaviourTest : public WorldTest {
+class SceneBehaviourTest : public GameTest {
 protected:
     distortion_effect* make_distortion(const std::string& name, Object** visuals) {
         Object* o = world().create_object(name);

@@ -8,7 +8,7 @@
 
 #include "platform/device/device_services.h"
 #include "platform/store/memory_store.h"
-#include "tests/support/world_fixture.h"
+#include "tests/support/game_fixture.h"
 
 namespace vt::test {
 
@@ -25,21 +25,15 @@ protected:
 
 inline std::string shipped_content() { return std::string(VT_TEST_FIXTURES) + "/../../content"; }
 
-class SettingsTest : public WorldTest {
+class SettingsTest : public GameTest {
 protected:
-    explicit SettingsTest(std::string content = shipped_content()) : WorldTest(std::move(content)) {}
+    explicit SettingsTest(std::string content = shipped_content()) : GameTest(std::move(content)) {}
 
     void SetUp() override {
-        WorldTest::SetUp();
+        GameTest::SetUp();
         auto s = std::make_unique<CountingStore>();
         store = s.get();
         set_game_store(std::move(s));
-        device_services().reset();
-    }
-    void TearDown() override {
-        WorldTest::TearDown();
-        device_services().reset();
-        set_game_store(nullptr);
     }
 
     CountingStore* store = nullptr;

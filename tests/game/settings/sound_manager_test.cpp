@@ -7,8 +7,7 @@
 #include "platform/audio/audio.h"
 #include "platform/audio/null_audio_backend.h"
 #include "platform/audio/wav.h"
-#include "platform/stats/recording_stats.h"
-#include "tests/support/world_fixture.h"
+#include "tests/support/game_fixture.h"
 
 namespace vt::test {
 namespace {
@@ -60,20 +59,12 @@ const SoundContent& content() {
     return c;
 }
 
-class SoundManagerTest : public WorldTest {
+class SoundManagerTest : public GameTest {
 protected:
-    SoundManagerTest() : WorldTest(content().dir()) {}
+    SoundManagerTest() : GameTest(content().dir()) {}
     void SetUp() override {
-        WorldTest::SetUp();
-        auto stats = std::make_unique<RecordingStats>();
-        stats_ = stats.get();
-        set_game_stats(std::move(stats));
+        GameTest::SetUp();
         ASSERT_NE(audio().null_backend(), nullptr);
-        audio().null_backend()->clear();
-    }
-    void TearDown() override {
-        WorldTest::TearDown();
-        set_game_stats(nullptr);
     }
     // The launch as the runner does it: the first scene, then frames.
     SoundManager* boot() {
@@ -88,7 +79,6 @@ protected:
         return out;
     }
 
-    RecordingStats* stats_ = nullptr;
 };
 
 TEST_F(SoundManagerTest, LaunchOpensTheMenuStartsTheFirstTrackAndRecordsTheStartOnce) {
@@ -99,14 +89,14 @@ TEST_F(SoundManagerTest, LaunchOpensTheMenuStartsTheFirstTrackAndRecordsTheStart
     ASSERT_NE(source(), nullptr);
     EXPECT_EQ(source()->clip, "track1");
     EXPECT_TRUE(source()->is_playing());
-    EXPECT_EQ(stats_->recorded(), std::vector<std::string>{"GameStarted"});
+    EXPECT_EQ(stats->recorded(), std::vector<std::string>{"GameStarted"});
 
     // The track plays on through later scenes; nothing is recorded again.
     world().load_scene_now("MainMenu");
     run_seconds(1);
     EXPECT_EQ(SoundManager::Instance(), m);
     EXPECT_TRUE(source()->is_playing());
-    EXPECT_EQ(stats_->recorded(), std::vector<std::string>{"GameStarted"});
+    EXPECT_EQ(stats->recorded(), std::vector<std::string>{"GameStarted"});
 }
 
 TEST_F(SoundManagerTest, OneShotsMixOverTheTrackAndTrackChangesCutIt) {
