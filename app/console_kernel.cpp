@@ -16,17 +16,11 @@ void run_real_seconds(Console& c, double seconds) {
 }
 
 // The overload of `op` that `arg` selects (an int may go to a float form).
-const OpInfo* resolve_op(const TypeInfo& t, const std::string& op, OpArg& arg, std::string& error) {
-    const OpInfo* info = t.op(op);
-    if (!info) {
-        error = t.name + " has no operation " + op;
-        return nullptr;
-    }
-    if (!coerce_arg(info->arg, arg)) {
-        error = t.name + "." + op + " takes " + arg_kind_name(info->arg);
-        return nullptr;
-    }
-    return info;
+bool resolve_op(const TypeInfo& t, const std::string& op, OpArg& arg, std::string& error) {
+    if (t.op_for(op, arg)) return true;
+    std::string takes = t.op_takes(op);
+    error = takes.empty() ? t.name + " has no operation " + op : t.name + "." + op + " takes " + takes;
+    return false;
 }
 
 // ARG of `call`: @PATH names an object, anything else is a plain value.

@@ -1,12 +1,58 @@
 #include <gtest/gtest.h>
 
+#include "app/console_parse.h"
 #include "tests/support/console_run.h"
 #include "tests/support/world_fixture.h"
 
 namespace vt {
+
+// A component of the console's fixture scenes: fields of each printed kind, an
+// operation overloaded by argument kind, and a routine.
+class Probe : public Component {
+public:
+    float speed = 0;
+    Vec3 offset;
+    std::vector<int> counts;
+    Handle<Object> link;
+    bool started = false;
+    int waited = 0;
+    void on_start() override { started = true; }
+    std::string Where() { return object().path(); }
+    std::string Pick(int v) { return "int " + std::to_string(v); }
+    std::string Pick(float v) { return "float " + format_float(v); }
+    std::string Pick(std::string v) { return "string " + v; }
+    std::string Pick(Object* o) { return "object " + (o ? o->path() : std::string("none")); }
+    Routine Wait() {
+        co_await wait_seconds(0.5f);
+        ++waited;
+    }
+};
+
+VT_COMPONENT(Probe) {
+    VT_FIELD(speed);
+    VT_FIELD(offset);
+    VT_FIELD(counts);
+    VT_FIELD(link);
+    VT_FIELD(started);
+    VT_FIELD(waited);
+    VT_OP(Where);
+    VT_OP(Wait);
+    vt_type.op("Pick", static_cast<std::string (Probe::*)(int)>(&Probe::Pick));
+    vt_type.op("Pick", static_cast<std::string (Probe::*)(float)>(&Probe::Pick));
+    vt_type.op("Pick", static_cast<std::string (Probe::*)(std::string)>(&Probe::Pick));
+    vt_type.op("Pick", static_cast<std::string (Probe::*)(Object*)>(&Probe::Pick));
+}
+
 namespace {
 
+using test::plays;
 using test::run_console;
+
+app::Options app_fixtures() {
+    app::Options o;
+    o.content = test::fixtures("app");
+    return o;
+}
 
 TEST(Console, KernelCommandsPrintOneLinePerQuery) {
     auto r = run_console(
@@ -66,18 +112,105 @@ TEST(Console, AsyncLoadOfTheDemoReachesDone) {
     EXPECT_EQ(r.lines(), (std::vector<std::string>{"requested -> 0.9 -> done", "Demo2"}));
 }
 
-}  // namespace
-}  // namespace vt
-
-namespace vt {
-namespace {
-
 TEST(Console, ALabelWithLineBreaksStillAnswersOnOneLine) {
-    app::Options o;
-    o.content = test::fixtures("app");
-    auto r = test::run_console("load Label\ntext Canvas/Note\necho after\n", o);
+    auto r = run_console("load Label\ntext Canvas/Note\necho after\n", app_fixtures());
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(r.lines(), (std::vector<std::string>{"two\\nlines", "after"}));
+}
+
+TEST(Console, LoadReturnsAfterTheStartUpAndARefusedSceneKeepsTheCurrentOne) {
+    EXPECT_TRUE(plays({{"load Probes"},
+                       {"field Probe.started", "true", "start-up done when load returns"},
+                       {"load NoSuchScene", "error:"},
+                       {"load Refused", "error:", "a file the loader refuses"},
+                       {"load ../Probes", "error:"},
+                       {"scene", "Probes"},
+                       {"field Second:Probe.speed", "2", "the objects are still there"}},
+                      app_fixtures()));
+}
+
+TEST(Console, MembersAreAddressedByClassOrByPathAndPrintInTheirForms) {
+    EXPECT_TRUE(plays({{"load Probes"},
+                       {"field Probe.speed", "1.5", "the first live one in scene order"},
+                       {"field Quiet:Probe.speed", "7", "a disabled one by its path"},
+                       {"field Second:Probe.speed", "2"},
+                       {"field Probe.offset", "(1, 2.5, -3)"},
+                       {"field Probe.counts", "[1, 2, 3]"},
+                       {"field Probe.link", "Second/Inner"},
+                       {"field Second:Probe.link", "none"},
+                       {"active First:Probe.link", "true"},
+                       {"pos Second/Inner", "(10, 1, 0.25)", "a world position"},
+                       {"field Second/Inner:Probe.speed", "error:", "no Probe on that object"},
+                       {"field Nowhere:Probe.speed", "error:"},
+                       {"field Second:Probe.nope", "error:"},
+                       {"pos Nowhere", "error:"},
+                       {"call Probe.Where", "First"},
+                       {"call Second:Probe.Where", "Second"},
+                       {"call Quiet:Probe.Where", "Quiet", "the path reaches a disabled one"},
+                       {"call Nowhere:Probe.Where", "error:"}},
+                      app_fixtures()));
+}
+
+TEST(Console, CallChoosesTheOverloadByItsArgumentsKind) {
+    EXPECT_TRUE(plays({{"load Probes"},
+                       {"call Probe.Pick 3", "int 3"},
+                       {"call Probe.Pick -2.50", "float -2.5"},
+                       {"call Probe.Pick \"a b\"", "string a b"},
+                       {"call Probe.Pick \"@First\"", "string @First", "a quoted @ is a string"},
+                       {"call Probe.Pick @Second/Inner", "object Second/Inner"},
+                       {"call Probe.Pick true", "error:", "no bool form"},
+                       {"call Probe.Pick", "error:", "no form without an argument"},
+                       {"call Probe.Pick @Nowhere", "error:"},
+                       {"call Probe.Pick 99999999999", "error:", "an int out of range"},
+                       {"call Probe.Wait"},
+                       {"wait 0.5"},
+                       {"field Probe.waited", "1", "a returned routine runs on the component"}},
+                      app_fixtures()));
+}
+
+TEST(Console, CountsAndDurationsOutsideADayAreRefused) {
+    std::vector<test::Step> steps{{"load Probes"}};
+    for (const char* bad : {"frames 1e10", "frames -1", "frames 2.5", "frames 5184001", "wait 86400.5", "wait 1e300",
+                            "wait -1", "wait nan", "wait inf", "wait 0x10", "until-scene Elsewhere 1e300",
+                            "until-scene Elsewhere 90000", "kill 1e10", "kill -1", "hurt-player inf",
+                            "set int Coins 99999999999", "set float Speed 1e39", "set int Coins \" 5\""})
+        steps.push_back({bad, "error:"});
+    steps.push_back({"frames 3"});
+    steps.push_back({"wait 0.25"});
+    steps.push_back({"set float Speed -1.5e2"});
+    steps.push_back({"get float Speed", "-150"});
+    EXPECT_TRUE(plays(steps, app_fixtures()));
+}
+
+TEST(ConsoleParse, LinesSplitIntoArgumentsAndMembersIntoTheirParts) {
+    std::string error;
+    auto args = app::split_line("set  string\tKey \"a \\\"b\\\" \\\\ c\" \"\"", error);
+    ASSERT_TRUE(error.empty());
+    ASSERT_EQ(args.size(), 5u);
+    EXPECT_EQ(args[3].text, "a \"b\" \\ c");
+    EXPECT_TRUE(args[3].quoted);
+    EXPECT_EQ(args[4].text, "");
+    EXPECT_TRUE(app::split_line("echo \"open", error).empty());
+    EXPECT_EQ(error, "unterminated string");
+
+    struct Case {
+        const char* text;
+        bool ok;
+        const char* path;
+        const char* cls;
+        const char* name;
+    };
+    for (const Case& c : {Case{"Probe.speed", true, "", "Probe", "speed"},
+                          Case{"A/B:Probe.Pick", true, "A/B", "Probe", "Pick"},
+                          Case{"Probe", false, "", "", ""}, Case{".speed", false, "", "", ""},
+                          Case{"Probe.", false, "", "", ""}, Case{":Probe.speed", false, "", "", ""}}) {
+        app::MemberRef m;
+        ASSERT_EQ(app::parse_member(c.text, m), c.ok) << c.text;
+        if (!c.ok) continue;
+        EXPECT_EQ(m.path, c.path) << c.text;
+        EXPECT_EQ(m.cls, c.cls) << c.text;
+        EXPECT_EQ(m.name, c.name) << c.text;
+    }
 }
 
 }  // namespace

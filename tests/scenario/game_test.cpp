@@ -10,22 +10,13 @@
 #include <unistd.h>
 
 #include "app/host.h"
+#include "tests/scenario/routes.h"
 #include "tests/support/console_run.h"
 
 namespace vt::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// From a fresh boot to map 0's first level, through gun selection; the level has started.
-const std::string kIntoFirstMapLevel =
-    "press Menu/Main/Play\n"
-    "wait 2.6\n"
-    "press Menu/GunSelection/Play\n"
-    "press Menu/LevelChoice/Maps/Map0\n"
-    "press Menu/LevelChoice/MapLevels/Map0/Buttons/Level1\n"
-    "until-scene GamePlay\n"
-    "frames 1\n";
 
 const std::string kStory = "Menu/LevelChoice/Chapters/ChapterDescription/Story/";
 

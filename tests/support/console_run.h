@@ -1,8 +1,12 @@
 #pragma once
 // Runs a console script headless against the shipped content (or another folder)
 // and returns what it printed, for scenario tests.
+#include <gtest/gtest.h>
+
+#include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/console.h"
 #include "platform/engine/log.h"
@@ -21,18 +25,64 @@ struct ConsoleResult {
     }
 };
 
-inline ConsoleResult run_console(const std::string& script, app::Options options = {}) {
+// A fresh headless run's options: a store of its own, a fixed seed, a quiet log.
+inline app::Options headless_options(app::Options options) {
     Log::get().set_echo(false);
     Log::get().clear();
     options.headless = true;
     if (options.store.empty()) options.store = ":memory:";
     if (!options.seed) options.seed = 1;
+    return options;
+}
+
+inline ConsoleResult run_console(const std::string& script, app::Options options = {}) {
+    options = headless_options(std::move(options));
     std::istringstream in(script);
     std::ostringstream out;
     ConsoleResult r;
     r.status = app::run_headless(options, in, out);
     r.out = out.str();
     return r;
+}
+
+// One console line of a scenario and what it must print: `out` is the query's one
+// line ("error:" for any error line), or nothing at all when empty (an action).
+// `why` names what the check shows.
+struct Step {
+    Step(std::string c, std::optional<std::string> o = std::nullopt, std::string w = {})
+        : command(std::move(c)), out(std::move(o)), why(std::move(w)) {}
+    std::string command;
+    std::optional<std::string> out;
+    std::string why;
+};
+
+// Plays the steps one at a time on a fresh headless run and names every step whose
+// output differs, with its line number, command and purpose.
+inline ::testing::AssertionResult plays(const std::vector<Step>& steps, app::Options options = {}) {
+    options = headless_options(std::move(options));
+    app::Host host(options, true);
+    std::ostringstream out;
+    app::Console console(host, out);
+    std::string faults;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const Step& s = steps[i];
+        std::string where = "step " + std::to_string(i + 1) + " `" + s.command + "`" + (s.why.empty() ? "" : " (" + s.why + ")");
+        if (console.quit() || host.quit_requested()) {
+            faults += where + ": the run had already ended\n";
+            break;
+        }
+        std::size_t mark = out.str().size();
+        console.execute(s.command);
+        std::string got = out.str().substr(mark);
+        std::string want = s.out ? *s.out + "\n" : "";
+        auto shown = [](const std::string& t) {
+            return t.empty() ? std::string("nothing") : "\"" + t.substr(0, t.size() - (t.back() == '\n')) + "\"";
+        };
+        bool any_error = s.out == "error:" && got.rfind("error: ", 0) == 0 && got.find('\n') == got.size() - 1;
+        if (got != want && !any_error) faults += where + ": printed " + shown(got) + ", expected " + shown(want) + "\n";
+    }
+    if (faults.empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << faults;
 }
 
 }  // namespace vt::test
