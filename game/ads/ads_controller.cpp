@@ -191,6 +191,7 @@ void AdsController::on_start() {
     loading->set_active(false);
 
     if (!keys::isAdsPlay.present()) keys::isAdsPlay.set(0);
+    was_online_ = CheckInternet();
     if (!bridge) return;
 
     vt::SecondAdSdk& second = vt::ad_networks().second();
@@ -223,8 +224,33 @@ bool AdsController::CheckInternet() {
     return vt::device().internet_reachability() != vt::Reachability::NotReachable;
 }
 
-bool AdsController::AdGateOpen() {
-    return keys::isAdsPlay.get(0) == 0 && DeviceInculdeExculde_Flag && CheckInternet();
+bool AdsController::AdsAllowed() { return keys::isAdsPlay.get(0) == 0 && DeviceInculdeExculde_Flag; }
+
+bool AdsController::AdGateOpen() { return AdsAllowed() && CheckInternet(); }
+
+double AdsController::RealNow() { return world().time().real_time; }
+
+void AdsController::on_frame() {
+    if (_instance.get() != this) return;
+    const bool online = CheckInternet();
+    const bool back_online = online && !was_online_;
+    was_online_ = online;
+    const double now = RealNow();
+    for (Slot s : {Slot::Banner, Slot::Interstitial, Slot::Rewarded, Slot::NimbusInterstitial, Slot::NimbusRewarded}) {
+        if (!Retry(s).take_due(now, back_online)) continue;
+        if (online) Request(s);
+        else Retry(s).offline();
+    }
+}
+
+void AdsController::Request(Slot s) {
+    switch (s) {
+        case Slot::Banner: RequestBanner(); break;
+        case Slot::Interstitial: RequestInterstitial(); break;
+        case Slot::Rewarded: RequestRewardBasedVideo(); break;
+        case Slot::NimbusInterstitial: LoadInerstitialAd(); break;
+        case Slot::NimbusRewarded: LoadRewardedAd(); break;
+    }
 }
 
 vt::AdRequest AdsController::request() { return vt::AdRequest{}; }
@@ -250,28 +276,37 @@ void AdsController::Initialize() {}
 // --- banner
 
 void AdsController::RequestBanner() {
-    if (!iscirrusinitize || !AdGateOpen()) return;
+    if (!iscirrusinitize || !AdsAllowed()) return;
+    if (!CheckInternet()) return Retry(Slot::Banner).offline();
     if (bannerView) bannerView->destroy();
     bannerView = vt::ad_networks().first().create_banner(BannerID, vt::kStandardBannerSize, _BannerPostions);
     AttachBannerHandlers(*bannerView);
+    if (banner_hidden_) bannerView->hide();
     bannerView->load(request());
+    Retry(Slot::Banner).requested();
 }
 
 void AdsController::ShowBanner() {
     if (!iscirrusinitize || !AdGateOpen()) return;
+    banner_hidden_ = false;
     // A destroyed banner cannot be shown again; a fresh one takes its place.
     if (bannerView && !bannerView->destroyed()) bannerView->show();
     else RequestBanner();
 }
 
+// Hiding never needs the network: offline or with ads switched off, the banner goes.
 void AdsController::HideBanner() {
     if (!iscirrusinitize) return;
-    if (AdGateOpen() && bannerView) bannerView->hide();
+    banner_hidden_ = true;
+    if (bannerView) bannerView->hide();
 }
 
 void AdsController::DestroyBanner() {
     if (!iscirrusinitize) return;
-    if (AdGateOpen() && bannerView) bannerView->destroy();
+    if (AdGateOpen() && bannerView) {
+        bannerView->destroy();
+        Retry(Slot::Banner).cancel();
+    }
 }
 
 // The native slot shows nothing; the setting is read as the other banner paths do.
@@ -287,11 +322,13 @@ void AdsController::HideBannerNative() { RequestBannerNative(); }
 
 void AdsController::RequestInterstitial() {
     // The ads-off setting is not consulted: an interstitial stays loaded either way.
-    if (!iscirrusinitize || !DeviceInculdeExculde_Flag || !CheckInternet()) return;
+    if (!iscirrusinitize || !DeviceInculdeExculde_Flag) return;
+    if (!CheckInternet()) return Retry(Slot::Interstitial).offline();
     if (interstitial) interstitial->destroy();
     interstitial = vt::ad_networks().first().create_interstitial(InterstitialID);
     AttachInterstitialHandlers(*interstitial);
     interstitial->load(request());
+    Retry(Slot::Interstitial).requested();
 }
 
 void AdsController::ShowInterstitial() {
@@ -330,17 +367,22 @@ void AdsController::ShowInerstitialAd() {
     NimbusIntersialHandler = false;
 }
 
-void AdsController::LoadInerstitialAd() { vt::ad_networks().second().load(NimbusIntersialID, listener_); }
+void AdsController::LoadInerstitialAd() {
+    vt::ad_networks().second().load(NimbusIntersialID, listener_);
+    Retry(Slot::NimbusInterstitial).requested();
+}
 
 // --- rewarded
 
 void AdsController::RequestRewardBasedVideo() {
-    if (!iscirrusinitize || !DeviceInculdeExculde_Flag || !CheckInternet()) return;
+    if (!iscirrusinitize || !DeviceInculdeExculde_Flag) return;
+    if (!CheckInternet()) return Retry(Slot::Rewarded).offline();
     // The previous ad is dropped, not destroyed; its reports stop with its last handle
     // and the handlers ignore any ad that is no longer the held one.
     rewardedAd = vt::ad_networks().first().create_rewarded(RewardedVideoID);
     AttachRewardedHandlers(*rewardedAd);
     rewardedAd->load(request());
+    Retry(Slot::Rewarded).requested();
 }
 
 void AdsController::ShowRewaredVideo() {
@@ -359,7 +401,10 @@ void AdsController::ShowRewardedAd() {
     NimbusRewardedHandler = false;
 }
 
-void AdsController::LoadRewardedAd() { vt::ad_networks().second().load(NimbusRewaredID, listener_); }
+void AdsController::LoadRewardedAd() {
+    vt::ad_networks().second().load(NimbusRewaredID, listener_);
+    Retry(Slot::NimbusRewarded).requested();
+}
 
 // --- break with the loading screen
 

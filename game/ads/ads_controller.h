@@ -7,12 +7,14 @@
 // second serves video placements of a game identifier. Every show passes the ad gate
 // (stored "isAdsPlay" 0, device not excluded, internet reachable) except the rewarded
 // ones, which the player asks for. SDK reports arrive on the main thread between frames.
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "game/ads/ad_load_retry.h"
 #include "platform/adsdk/first_sdk.h"
 #include "platform/adsdk/second_sdk.h"
 #include "platform/engine/component.h"
@@ -109,6 +111,8 @@ public:
 
     void on_create() override;
     void on_start() override;
+    // Loads that failed, or were not made offline, are asked for again (AdLoadRetry).
+    void on_frame() override;
 
 private:
     class SecondSdkListener;
@@ -125,7 +129,15 @@ private:
     // The Android API level; throws vt::BridgeError when there is no bridge.
     static int getSDKInt();
 
+    // The ads-off setting is 0 and the device is allowed; the gate adds the internet.
+    bool AdsAllowed();
     bool AdGateOpen();
+
+    // The ads the controller keeps loaded, each with its retry schedule.
+    enum class Slot { Banner, Interstitial, Rewarded, NimbusInterstitial, NimbusRewarded };
+    AdLoadRetry& Retry(Slot s) { return retries_[static_cast<std::size_t>(s)]; }
+    void Request(Slot s);
+    double RealNow();
     void AttachBannerHandlers(vt::BannerView& ad);
     void AttachInterstitialHandlers(vt::InterstitialAd& ad);
     void AttachRewardedHandlers(vt::RewardedAd& ad);
@@ -141,4 +153,9 @@ private:
     std::shared_ptr<SecondSdkListener> listener_;
     // The time scale when the second SDK's video now playing started; empty otherwise.
     std::optional<float> time_scale_before_video_;
+    std::array<AdLoadRetry, 5> retries_;
+    // Reachability at the previous frame: a change to reachable retries at once.
+    bool was_online_ = true;
+    // HideBanner was the last word on the banner: a banner requested later starts hidden.
+    bool banner_hidden_ = false;
 };

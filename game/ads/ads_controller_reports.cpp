@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "game/ads/ads_controller.h"
+#include "platform/adsdk/ad_networks.h"
 #include "platform/engine/diagnostics.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
@@ -57,11 +58,13 @@ auto AdsController::Relay(vt::AdId id, Held AdsController::*held, vt::SceneEvent
 void AdsController::AttachBannerHandlers(vt::BannerView& ad) {
     const vt::AdId id = ad.id();
     constexpr auto held = &AdsController::bannerView;
-    ad.on_loaded = Relay(id, held, &AdsController::OnAdLoadedEvent, [](AdsController&) {
+    ad.on_loaded = Relay(id, held, &AdsController::OnAdLoadedEvent, [](AdsController& c) {
         vt::log_info("Banner ad loaded.");
+        c.Retry(Slot::Banner).loaded();
     });
-    ad.on_failed_to_load = Relay(id, held, &AdsController::OnAdFailedToLoadEvent, [](AdsController&, const vt::AdError& e) {
+    ad.on_failed_to_load = Relay(id, held, &AdsController::OnAdFailedToLoadEvent, [](AdsController& c, const vt::AdError& e) {
         vt::log_info("Banner ad failed to load with error: ", e.to_string());
+        c.Retry(Slot::Banner).failed(c.RealNow());
     });
     ad.on_opening = Relay(id, held, &AdsController::OnAdOpeningEvent, [](AdsController&) {
         vt::log_info("Banner ad opening.");
@@ -75,11 +78,13 @@ void AdsController::AttachBannerHandlers(vt::BannerView& ad) {
 void AdsController::AttachInterstitialHandlers(vt::InterstitialAd& ad) {
     const vt::AdId id = ad.id();
     constexpr auto held = &AdsController::interstitial;
-    ad.on_loaded = Relay(id, held, &AdsController::OnAdLoadedEvent, [](AdsController&) {
+    ad.on_loaded = Relay(id, held, &AdsController::OnAdLoadedEvent, [](AdsController& c) {
         vt::log_info("Interstitial ad loaded.");
+        c.Retry(Slot::Interstitial).loaded();
     });
-    ad.on_failed_to_load = Relay(id, held, &AdsController::OnAdFailedToLoadEvent, [](AdsController&, const vt::AdError& e) {
+    ad.on_failed_to_load = Relay(id, held, &AdsController::OnAdFailedToLoadEvent, [](AdsController& c, const vt::AdError& e) {
         vt::log_info("Interstitial ad failed to load with error: ", e.to_string());
+        c.Retry(Slot::Interstitial).failed(c.RealNow());
     });
     ad.on_opening = Relay(id, held, &AdsController::OnAdOpeningEvent, [](AdsController&) {
         vt::log_info("Interstitial ad opening.");
@@ -95,11 +100,13 @@ void AdsController::AttachInterstitialHandlers(vt::InterstitialAd& ad) {
 void AdsController::AttachRewardedHandlers(vt::RewardedAd& ad) {
     const vt::AdId id = ad.id();
     constexpr auto held = &AdsController::rewardedAd;
-    ad.on_loaded = Relay(id, held, &AdsController::OnAdLoadedEvent, [](AdsController&) {
+    ad.on_loaded = Relay(id, held, &AdsController::OnAdLoadedEvent, [](AdsController& c) {
         vt::log_info("Reward ad loaded.");
+        c.Retry(Slot::Rewarded).loaded();
     });
-    ad.on_failed_to_load = Relay(id, held, &AdsController::OnAdFailedToLoadEvent, [](AdsController&, const vt::AdError&) {
+    ad.on_failed_to_load = Relay(id, held, &AdsController::OnAdFailedToLoadEvent, [](AdsController& c, const vt::AdError&) {
         vt::log_info("Reward ad failed to load.");
+        c.Retry(Slot::Rewarded).failed(c.RealNow());
     });
     ad.on_opening = Relay(id, held, &AdsController::OnAdOpeningEvent, [](AdsController&) {
         vt::log_info("Reward ad opening.");
@@ -131,13 +138,26 @@ void AdsController::OnInitializationFailed(vt::SecondSdkInitError error, const s
 
 void AdsController::OnPlacementLoaded(const std::string& placement) {
     vt::log_info("Ad Loaded: ", placement);
-    if (placement == NimbusIntersialID) NimbusIntersialHandler = true;
-    if (placement == NimbusRewaredID) NimbusRewardedHandler = true;
+    if (placement == NimbusIntersialID) {
+        NimbusIntersialHandler = true;
+        Retry(Slot::NimbusInterstitial).loaded();
+    }
+    if (placement == NimbusRewaredID) {
+        NimbusRewardedHandler = true;
+        Retry(Slot::NimbusRewarded).loaded();
+    }
 }
 
 void AdsController::OnPlacementFailedToLoad(const std::string& placement, vt::SecondSdkLoadError error,
                                             const std::string& message) {
     vt::log_info("Error showing Ad Unit ", placement, ": ", vt::to_string(error), " - ", message);
+    // Without an initialised SDK a load cannot succeed: its paths stay closed.
+    const bool can_load = vt::ad_networks().second().is_initialized();
+    for (Slot s : {Slot::NimbusInterstitial, Slot::NimbusRewarded}) {
+        if (placement != (s == Slot::NimbusInterstitial ? NimbusIntersialID : NimbusRewaredID)) continue;
+        if (can_load) Retry(s).failed(RealNow());
+        else Retry(s).cancel();
+    }
 }
 
 void AdsController::OnShowFailure(const std::string& placement, vt::SecondSdkShowError error,

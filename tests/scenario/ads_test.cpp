@@ -88,5 +88,70 @@ TEST(AdsScenario, WithoutTheBridgeTheMenuTakesPressesAndAdsAreOff) {
         << r.out;
 }
 
+// The free-coins button, its video, what was shown and the balance after it. A first
+// run has no coins; the video pays 250.
+const char* const kFreeCoinsVideo =
+    "press Menu/Main/FreeCoins/Button\n"
+    "wait 4\n"
+    "ads shown\n"
+    "get int TotalCoins\n";
+
+TEST(AdsScenario, AfterAnOfflineLaunchTheAdsLoadWhenTheInternetComesBack) {
+    ConsoleResult r = run_console(
+        "ads offline\n"
+        "boot\n"
+        "press Menu/Privacy/Card/Accept\n"
+        "wait 10\n"
+        "call AdsController.isRewaredVideo\n"
+        "ads shown\n"
+        "ads online\n"
+        "wait 2\n"
+        "call AdsController.isRewaredVideo\n"
+        "ads shown\n" +
+        std::string(kFreeCoinsVideo));
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.lines(), (std::vector<std::string>{"false", "(none)", "true", "first:banner", "first:rewarded", "250"}))
+        << r.out;
+}
+
+TEST(AdsScenario, LoadsThatFoundNoFillAreAskedAgainSoTheFreeCoinsButtonWorksLater) {
+    ConsoleResult r = run_console(
+        "ads fill first off\n"
+        "ads fill second off\n"
+        "boot\n"
+        "press Menu/Privacy/Card/Accept\n"
+        "wait 3\n"
+        "press Menu/Main/FreeCoins/Button\n"
+        "wait 4\n"
+        "ads shown\n"
+        "ads fill first on\n"
+        "ads fill second on\n"
+        // Retries 2, 4 then 8 s after each failure: the second one fills.
+        "wait 10\n"
+        "field AdsController.NimbusRewardedHandler\n"
+        "call AdsController.isRewaredVideo\n"
+        "ads shown\n" +
+        std::string(kFreeCoinsVideo));
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.lines(), (std::vector<std::string>{"(none)", "true", "true", "first:banner", "first:rewarded", "250"}))
+        << r.out;
+}
+
+TEST(AdsScenario, HidingTheBannerWorksOffline) {
+    ConsoleResult r = run_console(
+        "boot\n"
+        "wait 2\n"
+        "ads shown\n"
+        "ads offline\n"
+        "call AdsController.HideBanner\n"
+        "ads online\n"
+        // Shown again, the hidden banner makes a new impression.
+        "call AdsController.ShowBanner\n"
+        "frames 1\n"
+        "ads shown\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.lines(), (std::vector<std::string>{"first:banner", "first:banner"})) << r.out;
+}
+
 }  // namespace
 }  // namespace vt::test

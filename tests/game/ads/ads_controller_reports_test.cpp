@@ -127,7 +127,7 @@ TEST_F(AdsControllerTest, SecondSdkInitialisationLoadsBothPlacementsAndLoadsSetT
     EXPECT_TRUE(logged_line("Error showing Ad Unit rewardedVideo: NoFill - no ads"));
     EXPECT_TRUE(c->NimbusIntersialHandler);
     EXPECT_FALSE(c->NimbusRewardedHandler);
-    EXPECT_EQ(second_calls("load rewardedVideo"), 1);  // no retry
+    EXPECT_EQ(second_calls("load rewardedVideo"), 1);  // not again at once
 
     second->complete_load("rewardedVideo");
     world().frame();

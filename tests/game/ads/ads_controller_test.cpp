@@ -218,17 +218,20 @@ TEST_F(AdsControllerTest, OfflineNothingIsShownAndTheBreakRoutineDoesNotStart) {
 
     c->CompleteAds();
     c->ShowBanner();
-    c->HideBanner();  // offline the banner is not hidden either
     EXPECT_FALSE(c->isRewaredVideo());
     c->LevelPauseCompletePanel();
     world().frame();
     EXPECT_FALSE(c->_LoadingScreen->active_self());
-    EXPECT_TRUE(first->calls().empty());
+    EXPECT_TRUE(first->calls().empty()) << ::testing::PrintToString(first->call_strings());
+
+    // Hiding needs no network.
+    c->HideBanner();
+    EXPECT_EQ(first->call_strings(),
+              std::vector<std::string>{"hide banner#" + std::to_string(first->last_id(AdKind::Banner))});
+    EXPECT_FALSE(c->bannerView->visible());
 
     set_online(true);
     EXPECT_TRUE(c->isRewaredVideo());
-    c->HideBanner();
-    EXPECT_EQ(first->count("hide", AdKind::Banner), 1);
 }
 
 TEST_F(AdsControllerTest, NothingOfTheFirstSdkRunsBeforeItHasInitialised) {
