@@ -1,7 +1,6 @@
 #pragma once
-// The ad controller on the two fake SDKs, a desktop device whose facts the test sets,
-// the simulated bridge's API level and a memory store. Frames deliver SDK reports as
-// the runner does.
+// The ad controller on the game fixture (the two fake SDKs, a memory store, reports
+// delivered each frame as the runner does), with device facts the test sets.
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -9,40 +8,23 @@
 
 #include "game/ads/ads_controller.h"
 #include "game/progress/keys.h"
-#include "platform/adsdk/ad_networks.h"
-#include "platform/adsdk/fake_first_sdk.h"
-#include "platform/adsdk/fake_second_sdk.h"
 #include "platform/device/device_services.h"
 #include "platform/device/simulated_bridge.h"
-#include "platform/store/memory_store.h"
-#include "tests/support/world_fixture.h"
+#include "tests/support/game_fixture.h"
 
 namespace vt::test {
 
-class AdsControllerTest : public WorldTest {
+class AdsControllerTest : public GameTest {
 protected:
-    AdsControllerTest() : WorldTest(fixtures("ads")) {}
+    AdsControllerTest() : GameTest(fixtures("ads")) {}
 
     void SetUp() override {
-        WorldTest::SetUp();
-        set_game_store(std::make_unique<MemoryStore>());
-        device_services().reset();
+        GameTest::SetUp();
         device_ = device_services().desktop_device();
         device_->set_model("Some Phone");
         device_->set_system_memory_mb(4000);
         device_->set_internet_reachability(Reachability::ViaLocalAreaNetwork);
         set_api_level(33);
-        first = std::make_shared<FakeFirstSdk>();
-        second = std::make_shared<FakeSecondSdk>();
-        ad_networks().set_first(first);
-        ad_networks().set_second(second);
-        pump_ad_networks(world());
-    }
-    void TearDown() override {
-        WorldTest::TearDown();  // the controller and its ads go first
-        ad_networks().reset();
-        device_services().reset();
-        set_game_store(nullptr);
     }
 
     void set_api_level(int level) { device_services().simulated_bridge()->set_api_level(level); }
@@ -86,17 +68,15 @@ protected:
     }
     // Every relayed first SDK event, by name, in order.
     void record_events(AdsController& c) {
-        c.OnAdLoadedEvent.add([this] { events.push_back("loaded"); });
-        c.OnAdFailedToLoadEvent.add([this] { events.push_back("failed to load"); });
-        c.OnAdOpeningEvent.add([this] { events.push_back("opening"); });
-        c.OnAdFailedToShowEvent.add([this] { events.push_back("failed to show"); });
-        c.OnUserEarnedRewardEvent.add([this] { events.push_back("reward"); });
-        c.OnAdClosedEvent.add([this] { events.push_back("closed"); });
+        c.OnAdLoadedEvent.add([this] { relayed.push_back("loaded"); });
+        c.OnAdFailedToLoadEvent.add([this] { relayed.push_back("failed to load"); });
+        c.OnAdOpeningEvent.add([this] { relayed.push_back("opening"); });
+        c.OnAdFailedToShowEvent.add([this] { relayed.push_back("failed to show"); });
+        c.OnUserEarnedRewardEvent.add([this] { relayed.push_back("reward"); });
+        c.OnAdClosedEvent.add([this] { relayed.push_back("closed"); });
     }
 
-    std::shared_ptr<FakeFirstSdk> first;
-    std::shared_ptr<FakeSecondSdk> second;
-    std::vector<std::string> events;
+    std::vector<std::string> relayed;
 
 private:
     DesktopDeviceInfo* device_ = nullptr;

@@ -16,7 +16,7 @@ TEST_F(AdsControllerTest, BannerReportsLogAndRelay) {
     first->close(id);
     first->pay(id, {1500, "USD", AdValuePrecision::Precise});
     world().frame();
-    EXPECT_EQ(events, (std::vector<std::string>{"loaded", "failed to load", "opening", "closed"}));
+    EXPECT_EQ(relayed, (std::vector<std::string>{"loaded", "failed to load", "opening", "closed"}));
     EXPECT_TRUE(logged_line("Banner ad loaded."));
     EXPECT_TRUE(logged_line("Banner ad failed to load with error: Code: 3, Message: No fill"));
     EXPECT_TRUE(logged_line("Banner ad opening."));
@@ -37,7 +37,7 @@ TEST_F(AdsControllerTest, InterstitialReportsLogAndAClosedOneIsReplacedAtOnce) {
     first->pay(id, {250, "EUR", AdValuePrecision::Estimated});
     first->close(id);
     world().frame();
-    EXPECT_EQ(events, (std::vector<std::string>{"failed to load", "loaded", "opening", "closed"}));
+    EXPECT_EQ(relayed, (std::vector<std::string>{"failed to load", "loaded", "opening", "closed"}));
     EXPECT_TRUE(logged_line("Interstitial ad failed to load with error: Code: 3, Message: No fill"));
     EXPECT_TRUE(logged_line("Interstitial ad loaded."));
     EXPECT_TRUE(logged_line("Interstitial ad opening."));
@@ -61,7 +61,7 @@ TEST_F(AdsControllerTest, RewardedReportsLogAndTheNextIsRequestedBeforeTheCloseL
     first->pay(id, {7, "EUR", AdValuePrecision::Precise});
     first->finish_show(id, Reward{"coins", 2.5});
     world().frame();
-    EXPECT_EQ(events,
+    EXPECT_EQ(relayed,
               (std::vector<std::string>{"failed to load", "loaded", "opening", "failed to show", "reward", "closed"}));
     EXPECT_TRUE(logged_line("Reward ad failed to load."));
     EXPECT_TRUE(logged_line("Reward ad loaded."));
@@ -87,7 +87,7 @@ TEST_F(AdsControllerTest, ReportsOfAnAdNoLongerHeldAreIgnored) {
     first->complete_load(old->id(), true);
     first->finish_show(old->id(), Reward{"coins", 1});
     world().frame();
-    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(relayed.empty());
     EXPECT_FALSE(logged("Reward ad"));
     EXPECT_EQ(created(AdKind::Rewarded), 2);  // the old one's close requested nothing
 
@@ -96,7 +96,7 @@ TEST_F(AdsControllerTest, ReportsOfAnAdNoLongerHeldAreIgnored) {
     c->ShowInterstitial();  // not loaded: requested anew
     first->complete_load(interstitial, true);
     world().frame();
-    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(relayed.empty());
 }
 
 TEST_F(AdsControllerTest, ReportsAfterTheControllerIsGoneDoNothing) {
