@@ -175,12 +175,8 @@ void GameController::set_enemy_target() {
     if (n == 0) {
         vt::log_error("GameController: NumberofEnemys is empty; the level's target is 1 enemy");
     } else if (level - 1 <= kFirstTargets - 1) {
-        int i = level - 1;
-        if (i < 0) {
-            vt::log_error("GameController: stored CurrentLevel ", level,
-                          " is below 1; NumberofEnemys entry 0 (level 1) is used");
-            i = 0;
-        } else if (i >= n) {
+        int i = level - 1;  // the stored level is at least 1
+        if (i >= n) {
             vt::log_error("GameController: NumberofEnemys has no entry ", i, " (", n, " entries) for level ", level,
                           "; the last entry is used");
             i = n - 1;
@@ -209,7 +205,7 @@ void GameController::select_chosen_gun() {
     }
     const long index = static_cast<long>(gun) + kFirstShopWeapon;
     const int available = weapons->weapon_count();
-    if (gun < 0 || index >= available) {
+    if (index >= available) {  // the stored gun is at least 0
         vt::log_error("GameController: stored GunID ", gun, " selects kit weapon ", index, ", outside _PlayerWeapons (",
                       available, " weapons); the scene's weapon stays");
         return;

@@ -81,7 +81,7 @@ void GameController::pay_reward() {
     }
     const int reward = Reward[static_cast<std::size_t>(chosen - 1)];
     if (vt::Text* label = RewardsText.get()) label->set_text(std::to_string(reward));
-    keys::TotalCoins.set(keys::TotalCoins.get(0) + reward);
+    keys::TotalCoins.add(reward);
 }
 
 // Real-time waits throughout: time stops at the first step.

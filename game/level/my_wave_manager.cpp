@@ -102,7 +102,7 @@ void MyWaveManager::CheckEnemiesStatus() {
     ++totalEnemies;
     if (GameController* gc = GameController::Instance())
         start_routine(gc->ShowDialogue("Wave " + std::to_string(waveNumber) + " Ended", nullptr));
-    keys::TotalCoins.set(keys::TotalCoins.get(0) + kCoinsPerWave * waveNumber + kWaveBonus);
+    keys::TotalCoins.add(static_cast<long long>(kCoinsPerWave) * waveNumber + kWaveBonus);
     start_routine(WaveLoading());
     invoke("StartWave", kNextWaveDelay);
 }

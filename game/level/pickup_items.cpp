@@ -71,7 +71,7 @@ void PickupItems::take_health_kit() {
 }
 
 void PickupItems::take_coins() {
-    keys::TotalCoins.set(keys::TotalCoins.get(0) + kCoinBundle);
+    keys::TotalCoins.add(kCoinBundle);
     show_notice("Coins +50", {0, 0, 1, 1});
     play_pickup_sound();
     world().destroy(&object());

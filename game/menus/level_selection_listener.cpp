@@ -174,6 +174,10 @@ void LevelSelectionListener::SelectLevel(vt::Object* btn) {
 
 void LevelSelectionListener::SelectLevel(int lvlNo) {
     menus::PlayButtonSound();
+    if (lvlNo < 1) {
+        vt::log_error(menus::Who(*this), "SelectLevel: there is no mission ", lvlNo, "; missions start at 1");
+        return;
+    }
     if (lvlNo >= keys::UnlockedLevels.get(0) + 2) return;
     keys::CurrentLevel.set(lvlNo);
     Constants::selectedLevel = lvlNo;

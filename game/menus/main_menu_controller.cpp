@@ -293,9 +293,7 @@ void MainMenuController::OpenLink(const std::string& URL) {
 
 void MainMenuController::WatchVideo() {
     menus::PlayButtonSound();
-    const int coins = keys::TotalCoins.get(0) + kWatchVideoReward;
-    keys::TotalCoins.set(coins);
-    ShowTotalCoins(coins);
+    ShowTotalCoins(keys::TotalCoins.add(kWatchVideoReward));
 }
 
 void MainMenuController::UnlockAllLevels() {

@@ -106,8 +106,7 @@ void MainMenuController::OnBuy() {
         // leave a gun that was never paid for (nor coins taken for no gun).
         vt::StoreScope purchase(vt::game_store());
         keys::Lock(GunID).set(keys::kUnlocked);
-        keys::TotalCoins.set(coins - price);
+        ShowTotalCoins(keys::TotalCoins.add(-static_cast<long long>(price)));
     }
-    ShowTotalCoins(coins - price);
     UpdateUI();
 }

@@ -1,24 +1,58 @@
 #include "game/progress/keys.h"
 
+#include <algorithm>
+
 #include "platform/engine/log.h"
 
 namespace keys {
 
 namespace {
 
-// Map 0 has the bare name; maps 1..4 carry the 1-based map number.
-std::optional<IntKey> of_map(const char* base, int map, const char* who) {
+int clamp_to(long long v, int lo, int hi) { return static_cast<int>(std::clamp<long long>(v, lo, hi)); }
+
+std::string range_text(const IntKey& k) { return std::to_string(k.min()) + " to " + std::to_string(k.max()); }
+
+// Map 0 has the bare name; maps 1..4 carry the 1-based map number after "Map".
+std::optional<IntKey> of_map(const IntKey& map0, const char* family, int map, const char* who) {
     if (map < 0 || map >= kMapCount) {
-        vt::log_error(who, ": map ", map, " has no \"", base, "\" key (maps are 0 to ", kMapCount - 1, ")");
+        vt::log_error(who, ": map ", map, " has no \"", map0.name(), "\" key (maps are 0 to ", kMapCount - 1, ")");
         return std::nullopt;
     }
-    if (map == 0) return IntKey(std::string(base));
-    return IntKey(std::string(base) + "Map" + std::to_string(map + 1));
+    if (map == 0) return map0;
+    return IntKey(family, map + 1, map0.min(), map0.max());
 }
 
 }  // namespace
 
-std::optional<IntKey> UnlockLevelsOfMap(int map, const char* who) { return of_map("UnlockLevels", map, who); }
-std::optional<IntKey> LevelNoOfMap(int map, const char* who) { return of_map("LevelNo", map, who); }
+int IntKey::get(int def) const {
+    const std::string key = name();
+    if (vt::game_store().type_of(key) != "int") return def;
+    const int v = vt::game_store().get_int(key, def);
+    if (v >= min_ && v <= max_) return v;
+    const int used = clamp_to(v, min_, max_);
+    vt::log_error("stored \"", key, "\" holds ", v, ", outside ", range_text(*this), "; read as ", used);
+    return used;
+}
+
+void IntKey::set(int value) const {
+    const std::string key = name();
+    if (value < min_ || value > max_) {
+        const int kept = clamp_to(value, min_, max_);
+        vt::log_error("\"", key, "\" = ", value, " is outside ", range_text(*this), "; ", kept, " is stored");
+        value = kept;
+    }
+    vt::game_store().set_int(key, value);
+}
+
+int IntKey::add(long long delta) const {
+    const int result = clamp_to(static_cast<long long>(get(0)) + delta, min_, max_);
+    vt::game_store().set_int(name(), result);
+    return result;
+}
+
+std::optional<IntKey> UnlockLevelsOfMap(int map, const char* who) {
+    return of_map(UnlockLevels, "UnlockLevelsMap", map, who);
+}
+std::optional<IntKey> LevelNoOfMap(int map, const char* who) { return of_map(LevelNo, "LevelNoMap", map, who); }
 
 }  // namespace keys

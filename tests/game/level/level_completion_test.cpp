@@ -129,7 +129,7 @@ TEST_F(LevelCompletionTest, RewardFollowsTheChosenLevelOfTheCurrentMap) {
         keys::TotalCoins.set(0);
         // Another map's choice must not count.
         keys::LevelNo.set(c.mode == 0 ? c.chosen.value_or(1) : 7);
-        if (c.key && c.chosen) keys::IntKey(std::string(c.key)).set(*c.chosen);
+        if (c.key && c.chosen) game_store().set_int(c.key, *c.chosen);
         build();
         start();
         complete_on(*enemy());
@@ -140,20 +140,28 @@ TEST_F(LevelCompletionTest, RewardFollowsTheChosenLevelOfTheCurrentMap) {
     }
 }
 
-TEST_F(LevelCompletionTest, ChosenLevelOutsideTheRewardListPaysNothing) {
-    for (int chosen : {0, 13, -2}) {
-        SCOPED_TRACE(chosen);
+TEST_F(LevelCompletionTest, ChosenLevelOutsideTheRewardListPaysNothingAndBelowOneIsLevelOne) {
+    struct Case {
+        int chosen;
+        const char* reward;  // shown and added to the 25 coins held
+        const char* error;
+    };
+    const Case cases[] = {{13, "0", "GameController: stored LevelNo 13 has no Reward entry"},
+                          {0, "100", "stored \"LevelNo\" holds 0, outside 1 to 1000000; read as 1"},
+                          {-2, "100", "stored \"LevelNo\" holds -2, outside 1 to 1000000; read as 1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
         fresh();
-        keys::LevelNo.set(chosen);
+        game_store().set_int("LevelNo", c.chosen);
         keys::TotalCoins.set(25);
         build();
         start();
         complete_on(*enemy());
         run_completion();
         EXPECT_TRUE(complete_panel->active_self());
-        EXPECT_EQ(rewards_text->text, "0");
-        EXPECT_EQ(keys::TotalCoins.get(0), 25);
-        EXPECT_TRUE(logged("GameController: stored LevelNo " + std::to_string(chosen) + " has no Reward entry"));
+        EXPECT_EQ(rewards_text->text, c.reward);
+        EXPECT_EQ(keys::TotalCoins.get(0), 25 + std::stoi(c.reward));
+        EXPECT_TRUE(logged(c.error));
     }
 }
 

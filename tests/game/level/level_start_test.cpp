@@ -2,6 +2,8 @@
 // batches, the chosen gun, music and auto-fire; and what broken scene data falls back to.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "platform/engine/random.h"
 #include "tests/game/level/level_fixture.h"
 
@@ -133,11 +135,12 @@ TEST_F(LevelStartTest, ChosenGunIsKitWeaponThreeOn) {
         std::optional<int> gun;
         int weapon;  // -1: out of range, the scene's weapon stays
     };
-    const Case cases[] = {{std::nullopt, 3}, {4, 7}, {13, 16}, {14, -1}, {-1, -1}, {2147483647, -1}};
+    // A stored gun below 0 is read as gun 0.
+    const Case cases[] = {{std::nullopt, 3}, {4, 7}, {13, 16}, {14, -1}, {-1, 3}, {2147483647, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.gun.value_or(-100));
         fresh();
-        if (c.gun) keys::GunID.set(*c.gun);
+        if (c.gun) game_store().set_int("GunID", *c.gun);
         build();
         start();
         run_seconds(0.5);
@@ -212,14 +215,14 @@ TEST_F(LevelStartTest, EmptyTargetTableGivesATargetOfOne) {
 }
 
 TEST_F(LevelStartTest, StoredLevelBelowOnePlaysLevelOne) {
-    for (int level : {0, -3}) {
+    for (int level : {0, -3, INT_MIN}) {
         SCOPED_TRACE(level);
         fresh();
-        keys::CurrentLevel.set(level);
+        game_store().set_int("CurrentLevel", level);
         build(numbered_targets());
         start();
         EXPECT_EQ(GameController::enemiesActive, 3);
-        EXPECT_TRUE(logged("is below 1; NumberofEnemys entry 0 (level 1) is used"));
+        EXPECT_TRUE(logged("stored \"CurrentLevel\" holds " + std::to_string(level) + ", outside 1 to 1000000; read as 1"));
     }
 }
 

@@ -122,6 +122,14 @@ TEST_F(WaveTest, AWipedOutWavePaysThenBreaksWithAnAdAndTheNextStartsTwelveSecond
     EXPECT_EQ(waves->totalEnemies, 5);
 }
 
+TEST_F(WaveTest, AWavePaymentSaturatesTheBalanceInsteadOfWrapping) {
+    game_store().set_int("TotalCoins", 2147483600);
+    begin();
+    run_to(5.02);
+    kill(3);
+    EXPECT_EQ(coins(), 2147483647);
+}
+
 // A death that no wave counted must not end a wave again, pay again or schedule
 // another wave.
 TEST_F(WaveTest, DeathsOutsideARunningWaveAreNotCounted) {

@@ -67,11 +67,12 @@ TEST_F(MainMenuStart, TheMapCascadeOpensAMapAfterOneWithFiveLevelsInOnePass) {
         {"a stored count is kept", {7, 3}, {7, 3, {}, {}, {}}, {7, 3, 0, 0, 0}},
         {"more than the buttons", {40, 0}, {40, 1, {}, {}, {}}, {12, 1, 0, 0, 0}},
         {"zero is first run", {0}, {1, {}, {}, {}, {}}, {1, 0, 0, 0, 0}},
-        {"negative removes nothing", {5, -3}, {5, -3, {}, {}, {}}, {5, 0, 0, 0, 0}},
+        // A stored count below 0 is read as 0 (and logged): map 0 opens as on a first run.
+        {"negative is a first run", {-1}, {1, {}, {}, {}, {}}, {1, 0, 0, 0, 0}},
+        {"negative is zero", {5, -3}, {5, 1, {}, {}, {}}, {5, 1, 0, 0, 0}},
     };
     for (const auto& c : cases) {
-        TearDown();
-        SetUp();
+        fresh();
         for (std::size_t i = 0; i < c.before.size(); ++i)
             if (c.before[i]) game_store().set_int(keys_of_map[i], *c.before[i]);
         build();

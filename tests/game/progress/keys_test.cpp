@@ -2,6 +2,9 @@
 // families, and the game-wide values the console reads by name.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <string>
+
 #include "game/menus/main_menu_controller.h"
 #include "game/progress/game_values.h"
 #include "game/progress/keys.h"
@@ -32,6 +35,54 @@ TEST_F(KeysTest, AKeyStoredWithAnotherTypeReadsAsTheDefault) {
     vt::game_store().set_string("TotalCoins", "lots");
     EXPECT_EQ(keys::TotalCoins.get(7), 7);
     EXPECT_TRUE(keys::TotalCoins.present());
+}
+
+TEST_F(KeysTest, StoredIntsOutsideTheirRangeAreLoggedAndReadAsTheNearestValue) {
+    struct Case {
+        const char* key;
+        int stored;
+        keys::IntKey read;
+        int def;
+        int got;
+    };
+    const Case cases[] = {
+        {"CurrentLevel", INT_MIN, keys::CurrentLevel, 1, 1},
+        {"CurrentLevel", 0, keys::CurrentLevel, 0, 1},
+        {"CurrentLevel", INT_MAX, keys::CurrentLevel, 1, keys::kMaxLevel},
+        {"TotalCoins", -5, keys::TotalCoins, 0, 0},
+        {"UnlockLevels", -1, keys::UnlockLevels, 0, 0},
+        {"UnlockLevelsMap3", -7, *keys::UnlockLevelsOfMap(2, "test"), 0, 0},  // families share the range
+        {"LevelNoMap5", -2, *keys::LevelNoOfMap(4, "test"), 1, 1},
+        {"PrimaryWeaponIndex", INT_MIN, keys::PrimaryWeaponIndex, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.stored));
+        vt::Log::get().clear();
+        vt::game_store().set_int(c.key, c.stored);
+        EXPECT_EQ(c.read.get(c.def), c.got);
+        EXPECT_TRUE(vt::Log::get().contains("stored \"" + std::string(c.key) + "\" holds " + std::to_string(c.stored)));
+        EXPECT_EQ(vt::game_store().get_int(c.key), c.stored);  // reading changes nothing stored
+    }
+    // In range, or absent with a default outside the range: read as it is, quietly.
+    vt::Log::get().clear();
+    vt::game_store().set_int("UnlockedLevels", 5);
+    EXPECT_EQ(keys::UnlockedLevels.get(0), 5);
+    EXPECT_EQ(keys::LevelNo.get(0), 0);
+    EXPECT_TRUE(vt::Log::get().lines().empty());
+}
+
+TEST_F(KeysTest, CoinsSaturateAtTheLargestIntAndNeverGoBelowZero) {
+    vt::game_store().set_int("TotalCoins", 2147483600);
+    EXPECT_EQ(keys::TotalCoins.add(130), INT_MAX);
+    EXPECT_EQ(keys::TotalCoins.add(1), INT_MAX);
+    EXPECT_EQ(vt::game_store().get_int("TotalCoins"), INT_MAX);
+    EXPECT_EQ(keys::TotalCoins.add(-static_cast<long long>(INT_MAX) - 10), 0);
+    EXPECT_EQ(keys::TotalCoins.add(50), 50);
+
+    vt::Log::get().clear();
+    keys::TotalCoins.set(-1);  // a write outside the range keeps the nearest value
+    EXPECT_EQ(vt::game_store().get_int("TotalCoins"), 0);
+    EXPECT_TRUE(vt::Log::get().contains("\"TotalCoins\" = -1 is outside 0 to 2147483647; 0 is stored"));
 }
 
 TEST_F(KeysTest, BooleansAreOnOnlyForTheExactTextTrue) {
