@@ -6,6 +6,7 @@
 #include "platform/engine/reflect.h"
 #include "platform/engine/world.h"
 #include "platform/kit/enemy_ai.h"
+#include "platform/nav/nav_world.h"
 
 namespace vt {
 
@@ -22,7 +23,12 @@ EnemyRegistry* EnemyRegistry::instance() {
     return r;
 }
 
-void EnemyRegistry::on_create() { g_registry = handle<EnemyRegistry>(); }
+void EnemyRegistry::on_create() {
+    g_registry = handle<EnemyRegistry>();
+    // A level with enemies gets its navigation mesh at its first frame, before any
+    // enemy is spawned into it.
+    nav::NavWorld::of(world()).request();
+}
 
 void EnemyRegistry::on_destroy() {
     if (g_registry.get() == this) g_registry = Handle<EnemyRegistry>();
