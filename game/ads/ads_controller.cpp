@@ -1,5 +1,7 @@
 #include "game/ads/ads_controller.h"
 
+#include <nlohmann/json.hpp>
+
 #include "game/progress/keys.h"
 #include "platform/adsdk/ad_networks.h"
 #include "platform/device/bridge.h"

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/engine/component.h"
-#include "platform/engine/field_traits.h"
+#include "platform/engine/template_ref.h"
 #include "platform/engine/handle.h"
 #include "platform/engine/math.h"
 #include "platform/engine/routine.h"

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/device/device_services.h"
 #include "platform/engine/log.h"
 #include "platform/engine/reflect.h"

@@ -2,15 +2,21 @@
 // How each editor field type is checked in a scene file, applied to a component,
 // and printed by the console. References in files are object paths; validation
 // rewrites them to indices of the file's flattened object list.
-#include <cstdio>
+//
+// Only the JSON library's declarations are seen here: the bodies that read JSON are in
+// field_traits.cpp, and the templates below reach it through the helpers declared here,
+// so that the many files registering components do not parse the whole library.
+#include <cstddef>
 #include <string>
 #include <typeindex>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
+#include "platform/engine/handle.h"
 #include "platform/engine/math.h"
 #include "platform/engine/object.h"
+#include "platform/engine/template_ref.h"
 
 namespace vt {
 
@@ -33,13 +39,6 @@ struct ApplyContext {
     virtual Object* object_at(int index) const = 0;
 };
 
-// A template named in scene data, e.g. "Menus/MainMenu".
-struct TemplateRef {
-    std::string name;
-    bool empty() const { return name.empty(); }
-    bool operator==(const TemplateRef&) const = default;
-};
-
 const std::string* registered_type_name(std::type_index t);
 std::string format_float(double v);
 
@@ -54,94 +53,37 @@ bool validate_float(const nlohmann::json& v, ValidateContext& c);
 template <class T>
 struct FieldTraits;
 
-template <>
-struct FieldTraits<int> {
-    static const char* kind() { return "int"; }
-    static bool validate(nlohmann::json& v, ValidateContext& c) { return validate_int(v, c); }
-    static void apply(int& m, const nlohmann::json& v, ApplyContext&) { m = v.get<int>(); }
-    static std::string format(const int& m) { return std::to_string(m); }
-    static Object* target(const int&) { return nullptr; }
-};
-
-template <>
-struct FieldTraits<float> {
-    static const char* kind() { return "float"; }
-    static bool validate(nlohmann::json& v, ValidateContext& c) { return validate_float(v, c); }
-    static void apply(float& m, const nlohmann::json& v, ApplyContext&) { m = v.get<float>(); }
-    static std::string format(const float& m) { return format_float(m); }
-    static Object* target(const float&) { return nullptr; }
-};
-
-template <>
-struct FieldTraits<double> {
-    static const char* kind() { return "float"; }
-    static bool validate(nlohmann::json& v, ValidateContext& c) { return v.is_number() || c.fail("expected a number"); }
-    static void apply(double& m, const nlohmann::json& v, ApplyContext&) { m = v.get<double>(); }
-    static std::string format(const double& m) { return format_float(m); }
-    static Object* target(const double&) { return nullptr; }
-};
-
-template <>
-struct FieldTraits<bool> {
-    static const char* kind() { return "bool"; }
-    static bool validate(nlohmann::json& v, ValidateContext& c) { return v.is_boolean() || c.fail("expected true or false"); }
-    static void apply(bool& m, const nlohmann::json& v, ApplyContext&) { m = v.get<bool>(); }
-    static std::string format(const bool& m) { return m ? "true" : "false"; }
-    static Object* target(const bool&) { return nullptr; }
-};
-
-template <>
-struct FieldTraits<std::string> {
-    static const char* kind() { return "string"; }
-    static bool validate(nlohmann::json& v, ValidateContext& c) { return v.is_string() || c.fail("expected a string"); }
-    static void apply(std::string& m, const nlohmann::json& v, ApplyContext&) { m = v.get<std::string>(); }
-    static std::string format(const std::string& m) { return m; }
-    static Object* target(const std::string&) { return nullptr; }
-};
-
-bool validate_numbers(const nlohmann::json& v, std::size_t min_n, std::size_t max_n, ValidateContext& c);
-
-template <>
-struct FieldTraits<Vec3> {
-    static const char* kind() { return "vector"; }
-    static bool validate(nlohmann::json& v, ValidateContext& c) { return validate_numbers(v, 3, 3, c); }
-    static void apply(Vec3& m, const nlohmann::json& v, ApplyContext&) {
-        m = {v.at(0).get<float>(), v.at(1).get<float>(), v.at(2).get<float>()};
+// The plain field types; their JSON bodies are in field_traits.cpp.
+#define VT_PLAIN_FIELD_TRAITS(T)                                         \
+    template <>                                                          \
+    struct FieldTraits<T> {                                              \
+        static const char* kind();                                       \
+        static bool validate(nlohmann::json& v, ValidateContext& c);     \
+        static void apply(T& m, const nlohmann::json& v, ApplyContext&); \
+        static std::string format(const T& m);                           \
+        static Object* target(const T&) { return nullptr; }              \
     }
-    static std::string format(const Vec3& m) {
-        return "(" + format_float(m.x) + ", " + format_float(m.y) + ", " + format_float(m.z) + ")";
-    }
-    static Object* target(const Vec3&) { return nullptr; }
-};
 
-template <>
-struct FieldTraits<Color> {
-    static const char* kind() { return "colour"; }
-    static bool validate(nlohmann::json& v, ValidateContext& c) { return validate_numbers(v, 3, 4, c); }
-    static void apply(Color& m, const nlohmann::json& v, ApplyContext&) {
-        m = {v.at(0).get<float>(), v.at(1).get<float>(), v.at(2).get<float>(), v.size() > 3 ? v.at(3).get<float>() : 1.0f};
-    }
-    static std::string format(const Color& m) {
-        return "(" + format_float(m.r) + ", " + format_float(m.g) + ", " + format_float(m.b) + ", " + format_float(m.a) + ")";
-    }
-    static Object* target(const Color&) { return nullptr; }
-};
+VT_PLAIN_FIELD_TRAITS(int);
+VT_PLAIN_FIELD_TRAITS(float);
+VT_PLAIN_FIELD_TRAITS(double);
+VT_PLAIN_FIELD_TRAITS(bool);
+VT_PLAIN_FIELD_TRAITS(std::string);
+VT_PLAIN_FIELD_TRAITS(Vec3);
+VT_PLAIN_FIELD_TRAITS(Color);
+VT_PLAIN_FIELD_TRAITS(TemplateRef);
+#undef VT_PLAIN_FIELD_TRAITS
 
-template <>
-struct FieldTraits<TemplateRef> {
-    static const char* kind() { return "template"; }
-    static bool validate(nlohmann::json& v, ValidateContext& c) {
-        if (v.is_null()) return true;
-        if (!v.is_string()) return c.fail("expected a template name");
-        if (!c.template_exists(v.get<std::string>())) return c.fail("no template named \"" + v.get<std::string>() + "\"");
-        return true;
-    }
-    static void apply(TemplateRef& m, const nlohmann::json& v, ApplyContext&) {
-        m.name = v.is_string() ? v.get<std::string>() : std::string();
-    }
-    static std::string format(const TemplateRef& m) { return m.empty() ? "none" : m.name; }
-    static Object* target(const TemplateRef&) { return nullptr; }
-};
+// What the templates below need of a JSON value. json_array_size is 0 for a non-array.
+bool json_is_array(const nlohmann::json& v);
+std::size_t json_array_size(const nlohmann::json& v);
+nlohmann::json& json_element(nlohmann::json& v, std::size_t i);
+const nlohmann::json& json_element(const nlohmann::json& v, std::size_t i);
+// The object index a checked reference was rewritten to; -1 for an empty reference.
+int reference_index(const nlohmann::json& v);
+// Moves a checked reference by k objects (templates embedded in a file).
+void shift_reference(nlohmann::json& v, int k);
+std::string prefix_error(std::size_t entry, const std::string& error);
 
 bool validate_reference(nlohmann::json& v, const std::string* component_type, ValidateContext& c);
 
@@ -158,17 +100,16 @@ struct FieldTraits<Handle<T>> {
         }
     }
     static void apply(Handle<T>& m, const nlohmann::json& v, ApplyContext& c) {
-        if (!v.is_number_integer()) {
+        const int index = reference_index(v);
+        if (index < 0) {
             m = Handle<T>();
             return;
         }
-        Object* o = c.object_at(v.get<int>());
+        Object* o = c.object_at(index);
         if constexpr (std::is_same_v<T, Object>) m = Handle<Object>(o);
         else m = Handle<T>(o ? o->get_component<T>() : nullptr);
     }
-    static void shift(nlohmann::json& v, int k) {
-        if (v.is_number_integer()) v = v.get<int>() + k;
-    }
+    static void shift(nlohmann::json& v, int k) { shift_reference(v, k); }
     static Object* target(const Handle<T>& m) {
         if constexpr (std::is_same_v<T, Object>) return m.get();
         else return m ? &m->object() : nullptr;
@@ -187,10 +128,10 @@ struct FieldTraits<std::vector<E>> {
         return k.c_str();
     }
     static bool validate(nlohmann::json& v, ValidateContext& c) {
-        if (!v.is_array()) return c.fail(std::string("expected an array of ") + FieldTraits<E>::kind());
-        for (std::size_t i = 0; i < v.size(); ++i) {
-            if (!FieldTraits<E>::validate(v[i], c)) {
-                c.error = "entry " + std::to_string(i) + ": " + c.error;
+        if (!json_is_array(v)) return c.fail(std::string("expected an array of ") + FieldTraits<E>::kind());
+        for (std::size_t i = 0; i < json_array_size(v); ++i) {
+            if (!FieldTraits<E>::validate(json_element(v, i), c)) {
+                c.error = prefix_error(i, c.error);
                 return false;
             }
         }
@@ -198,8 +139,8 @@ struct FieldTraits<std::vector<E>> {
     }
     static void apply(std::vector<E>& m, const nlohmann::json& v, ApplyContext& c) {
         m.clear();
-        m.resize(v.size());
-        for (std::size_t i = 0; i < v.size(); ++i) FieldTraits<E>::apply(m[i], v[i], c);
+        m.resize(json_array_size(v));
+        for (std::size_t i = 0; i < m.size(); ++i) FieldTraits<E>::apply(m[i], json_element(v, i), c);
     }
     static std::string format(const std::vector<E>& m) {
         std::string s = "[";
@@ -211,7 +152,7 @@ struct FieldTraits<std::vector<E>> {
     }
     static void shift(nlohmann::json& v, int k) {
         if constexpr (requires(nlohmann::json& j) { FieldTraits<E>::shift(j, 0); })
-            for (auto& e : v) FieldTraits<E>::shift(e, k);
+            for (std::size_t i = 0; i < json_array_size(v); ++i) FieldTraits<E>::shift(json_element(v, i), k);
     }
     static Object* target(const std::vector<E>&) { return nullptr; }
 };

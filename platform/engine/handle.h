@@ -1,6 +1,7 @@
 #pragma once
 // Generation-checked handles to objects and components. A handle reads as empty
 // once its target is destroyed, so nothing holds a dangling pointer across frames.
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 #include <vector>
@@ -62,6 +63,25 @@ public:
 private:
     detail::HandleId id_;
 };
+
+// Defined here so that a handle can be used with only this header; T need be complete
+// only where get() or the constructor is used.
+template <class T>
+Handle<T>::Handle(T* target) {
+    if (target) id_ = target->handle_id();
+}
+
+template <class T>
+T* Handle<T>::get() const {
+    void* p = detail::SlotTable::get().lookup(id_.index, id_.gen);
+    if (!p) return nullptr;
+    if constexpr (std::is_same_v<T, Object>) {
+        return static_cast<Object*>(p);
+    } else {
+        // Slots of components hold a Component*; the cast to T needs T complete.
+        return static_cast<T*>(static_cast<Component*>(p));
+    }
+}
 
 using ObjectHandle = Handle<Object>;
 

@@ -124,20 +124,4 @@ private:
     detail::HandleId id_;
 };
 
-template <class T>
-Handle<T>::Handle(T* target) {
-    if (target) id_ = target->handle_id();
-}
-
-template <class T>
-T* Handle<T>::get() const {
-    void* p = detail::SlotTable::get().lookup(id_.index, id_.gen);
-    if (!p) return nullptr;
-    if constexpr (std::is_same_v<T, Object>) {
-        return static_cast<Object*>(p);
-    } else {
-        return static_cast<T*>(static_cast<Component*>(p));
-    }
-}
-
 }  // namespace vt

@@ -109,40 +109,6 @@ const std::string* registered_type_name(std::type_index t) {
     return i ? &i->name : nullptr;
 }
 
-std::string format_float(double v) {
-    if (std::isnan(v)) return "nan";
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.4f", v);
-    std::string s = buf;
-    while (!s.empty() && s.back() == '0') s.pop_back();
-    if (!s.empty() && s.back() == '.') s.pop_back();
-    if (s == "-0") s = "0";
-    return s;
-}
-
-bool validate_numbers(const nlohmann::json& v, std::size_t min_n, std::size_t max_n, ValidateContext& c) {
-    bool ok = v.is_array() && v.size() >= min_n && v.size() <= max_n;
-    if (ok)
-        for (auto& e : v) ok = ok && e.is_number();
-    if (ok)
-        for (auto& e : v)
-            if (!json_fits_float(e)) return c.fail(e.dump() + " does not fit a float");
-    if (ok) return true;
-    if (min_n == max_n) return c.fail("expected an array of " + std::to_string(min_n) + " numbers");
-    return c.fail("expected an array of " + std::to_string(min_n) + " to " + std::to_string(max_n) + " numbers");
-}
-
-bool validate_reference(nlohmann::json& v, const std::string* component_type, ValidateContext& c) {
-    if (v.is_null()) return true;
-    if (!v.is_string()) return c.fail("expected an object path");
-    int idx = c.resolve_path(v.get<std::string>());
-    if (idx < 0) return c.fail("no object at path \"" + v.get<std::string>() + "\"");
-    if (component_type && !c.object_has(idx, *component_type))
-        return c.fail("object \"" + v.get<std::string>() + "\" has no " + *component_type);
-    v = idx;
-    return true;
-}
-
 bool coerce_arg(ArgKind want, OpArg& arg) {
     switch (want) {
         case ArgKind::None: return std::holds_alternative<std::monostate>(arg);

@@ -1,5 +1,7 @@
 #include "platform/engine/scene_event.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/engine/component.h"
-#include "platform/engine/field_traits.h"
+#include "platform/engine/template_ref.h"
 #include "platform/engine/handle.h"
 
 namespace vt {
