@@ -110,7 +110,7 @@ bool EnemyAI::can_see(Object& o, float target_height) const {
     Vec3 aim = o.transform().position() + Vec3{0, target_height, 0};
     float d = distance(eyes, aim);
     if (d > sight_range) return false;
-    if (d > hearing_range && angle_off(kit::flat(transform().forward()), kit::flat(aim - eyes)) > field_of_view * 0.5f)
+    if (d > awareness_range && angle_off(kit::flat(transform().forward()), kit::flat(aim - eyes)) > field_of_view * 0.5f)
         return false;
     return line_of_sight(eyes, aim, o);
 }
@@ -120,16 +120,15 @@ void EnemyAI::think() {
         go_idle();
         return;
     }
+    if (!post_set_) {
+        post_ = transform().position();
+        post_set_ = true;
+    }
     KitPlayer* player = live_player();
     if (player && target.get() != &player->object()) {
         Walker* w = player->player_walker();
         float h = w ? w->capsule_height() * 0.25f : 0.5f;
-        if (can_see(player->object(), h)) {
-            target = player->object().handle();
-            target_ai = Handle<EnemyAI>();
-            target_eye_height = h;
-            hunting_player = true;
-        }
+        if (can_see(player->object(), h)) hunt_player(*player);
     }
     Object* t = target.get();
     bool target_gone = !t || !t->active_in_hierarchy();
@@ -143,9 +142,11 @@ void EnemyAI::think() {
         target = Handle<Object>();
         target_ai = Handle<EnemyAI>();
         hunting_player = false;
-        go_idle();
+        state_ = State::Idle;
+        idle_step();
         return;
     }
+    if (NavAgent* n = nav_agent.get()) n->set_pace(1);
 
     Vec3 eyes = transform().position() + Vec3{0, eye_height, 0};
     Vec3 aim = t->transform().position() + Vec3{0, target_eye_height, 0};
@@ -161,6 +162,77 @@ void EnemyAI::think() {
     state_ = State::Chase;
     if (NavAgent* n = nav_agent.get(); n && n->enabled()) n->set_destination(t->transform().position());
     if (Animator* a = animator.get()) a->play("walk");
+}
+
+void EnemyAI::hunt_player(KitPlayer& player) {
+    Walker* w = player.player_walker();
+    target = player.object().handle();
+    target_ai = Handle<EnemyAI>();
+    target_eye_height = w ? w->capsule_height() * 0.25f : 0.5f;
+    hunting_player = true;
+}
+
+bool EnemyAI::hear_shot(const Vec3& at) {
+    KitPlayer* player = live_player();
+    if (!player || !alive() || !is_active_and_enabled() || target.get() == &player->object()) return false;
+    // An enemy busy with another target (a rival's attack) keeps to it.
+    if (!target.empty() && target->active_in_hierarchy()) return false;
+    Vec3 ears = transform().position() + Vec3{0, eye_height, 0};
+    float d = distance(ears, at);
+    if (d > hearing_range) return false;
+    if (d > hearing_range * 0.5f && !line_of_sight(ears, at, player->object())) return false;
+    hunt_player(*player);
+    // Turn to the sound at once rather than at the next pass.
+    Vec3 to = kit::flat(at - transform().position());
+    if (to.length_sq() > 1e-6f) transform().set_rotation(Quat::look_rotation(to.normalized(), {0, 1, 0}));
+    think();
+    return true;
+}
+
+Vec3 EnemyAI::patrol_point(int k) const {
+    // A five-pointed star about the post: consecutive points lie far apart, so each
+    // leg is a real walk, and each enemy starts its round at its own angle.
+    float a = (static_cast<float>(handle_id().index % 5) * 72.0f + static_cast<float>(k) * 144.0f) * kDeg2Rad;
+    return post_ + Vec3{std::sin(a), 0, std::cos(a)} * patrol_radius;
+}
+
+void EnemyAI::idle_step() {
+    NavAgent* n = nav_agent.get();
+    Animator* anim = animator.get();
+    if (!n || !n->enabled()) {
+        if (anim) anim->play("idle");
+        return;
+    }
+    n->set_pace(patrol_pace);
+    const float arrive = n->stopping_distance + 0.5f;
+    if (!patrols) {
+        // Hold the post: walk back to it after a chase, then stand.
+        if (kit::flat(post_ - transform().position()).length() > arrive) {
+            n->set_destination(post_);
+            if (anim) anim->play("walk");
+        } else {
+            n->stop();
+            if (anim) anim->play("idle");
+        }
+        return;
+    }
+    if (patrol_wait_left_ > 0) {
+        patrol_wait_left_ -= think_interval;
+        n->stop();
+        if (anim) anim->play("idle");
+        return;
+    }
+    patrol_stuck_ = n->has_destination && n->velocity().length_sq() < 0.01f ? patrol_stuck_ + think_interval : 0;
+    if (n->has_destination && (n->remaining_distance() <= arrive || patrol_stuck_ > 1.5f)) {
+        patrol_stuck_ = 0;
+        ++patrol_index_;
+        patrol_wait_left_ = patrol_wait;
+        n->stop();
+        if (anim) anim->play("idle");
+        return;
+    }
+    n->set_destination(patrol_point(patrol_index_));
+    if (anim) anim->play("walk");
 }
 
 void EnemyAI::on_frame() {
@@ -202,6 +274,7 @@ VT_COMPONENT(EnemyAI) {
     VT_FIELD(was_spawned);
     VT_FIELD(sight_range);
     VT_FIELD(field_of_view);
+    VT_FIELD(awareness_range);
     VT_FIELD(hearing_range);
     VT_FIELD(attack_range);
     VT_FIELD(think_interval);
@@ -209,6 +282,10 @@ VT_COMPONENT(EnemyAI) {
     VT_FIELD(behind_distance);
     VT_FIELD(behind_angle);
     VT_FIELD(sight_mask);
+    VT_FIELD(patrols);
+    VT_FIELD(patrol_radius);
+    VT_FIELD(patrol_pace);
+    VT_FIELD(patrol_wait);
     VT_OP(think);
 }
 

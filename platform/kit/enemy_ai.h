@@ -1,8 +1,11 @@
 #pragma once
 // An enemy's brain. Idle until it sees the player (within sight range and field of
-// view, with a clear line of sight) or is alerted (damaged, with a target set by the
-// game); then it walks toward its target with its navigation agent and, within attack
-// range and in sight, stops, turns to it and shoots through its attack component.
+// view, with a clear line of sight), hears the player shoot (within hearing range, half
+// of it through a wall) or is alerted (damaged, with a target set by the game); then it
+// walks toward its target with its navigation agent and, within attack range and in
+// sight, stops, turns to it and shoots through its attack component. While idle it
+// holds its guard post (where it stood at its first thought), or, when it patrols,
+// walks a round of points about the post at a slower pace.
 //
 // The thinking runs as a step routine (one pass every think_interval scaled seconds),
 // so "stop all step routines on the AI" stops the thinking while the component stays
@@ -23,6 +26,7 @@ class DamageReceiver;
 class EnemyAttack;
 class EnemyRegistry;
 class EnemySpawner;
+class KitPlayer;
 class NavAgent;
 class PlayerWeapons;
 class Walker;
@@ -57,13 +61,20 @@ public:
     // --- senses and pace
     float sight_range = 40;          // world units
     float field_of_view = 140;       // degrees, whole angle
-    float hearing_range = 4;         // seen whatever the view direction within this
+    float awareness_range = 4;       // the player is seen whatever the view direction within this
+    float hearing_range = 25;        // the player's shots are heard within this; half through a wall
     float attack_range = 15;
     float think_interval = 0.2f;     // scaled seconds between passes
     float turn_speed = 360;          // degrees per second while aiming
     float behind_distance = 3;       // player_is_behind: nearer than this ...
     float behind_angle = 110;        // ... and at least this far off its forward (degrees)
-    int sight_mask = -1;             // layers that block its line of sight
+    int sight_mask = -1;             // layers that block its line of sight (and muffle shots)
+
+    // --- while idle
+    bool patrols = false;            // false: holds its guard post
+    float patrol_radius = 8;         // world units from the post
+    float patrol_pace = 0.5f;        // fraction of the agent's speed
+    float patrol_wait = 2;           // scaled seconds at each point of the round
 
     // --- the player, for the game's alert and backstab rules (nullptr when none)
     Object* player_object() const;
@@ -77,6 +88,12 @@ public:
     bool can_see(Object& o, float target_height) const;
     // One pass of thinking now (tests and the routine).
     void think();
+    // A shot of the player's at `at`: heard within hearing_range (half of it when the
+    // level stands between), it turns the enemy on the player. True when heard.
+    bool hear_shot(const Vec3& at);
+    // The idle round's point `k` about the post (deterministic: no random draws, so
+    // patrols never shift the game's seeded sequence).
+    Vec3 patrol_point(int k) const;
 
     void on_create() override;
     void on_enable() override;
@@ -87,8 +104,15 @@ public:
 private:
     Routine think_loop();
     void go_idle();
+    void idle_step();
+    void hunt_player(KitPlayer& player);
     bool line_of_sight(const Vec3& from, const Vec3& to, const Object& goal) const;
     State state_ = State::Idle;
+    Vec3 post_{};
+    bool post_set_ = false;
+    int patrol_index_ = 0;
+    float patrol_wait_left_ = 0;
+    float patrol_stuck_ = 0;  // scaled seconds standing on a leg (a point it cannot reach)
 };
 
 }  // namespace vt

@@ -53,6 +53,14 @@ const std::vector<Handle<EnemyAI>>& EnemyRegistry::list() {
     return ais_;
 }
 
+int EnemyRegistry::hear_shot(const Vec3& at) {
+    int heard = 0;
+    // By index: a hearer's thought may shoot, and a shot may change the list.
+    for (std::size_t i = 0; i < ais_.size(); ++i)
+        if (EnemyAI* ai = ais_[i].get()) heard += ai->hear_shot(at) ? 1 : 0;
+    return heard;
+}
+
 VT_COMPONENT(EnemyRegistry) {}
 
 }  // namespace vt

@@ -5,6 +5,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/handle.h"
+#include "platform/engine/math.h"
 
 namespace vt {
 
@@ -22,6 +23,9 @@ public:
     // Registered AIs in registration order; gone ones are dropped as a side effect.
     const std::vector<Handle<EnemyAI>>& list();
     int count() { return static_cast<int>(list().size()); }
+    // The player fired at `at`: every registered enemy that hears it turns on the
+    // player (EnemyAI::hear_shot). Returns how many heard it.
+    int hear_shot(const Vec3& at);
 
     void on_create() override;
     void on_destroy() override;

@@ -5,6 +5,7 @@
 #include "platform/engine/render.h"
 #include "platform/engine/world.h"
 #include "platform/kit/damage_receiver.h"
+#include "platform/kit/enemy_registry.h"
 #include "platform/kit/hooks.h"
 #include "platform/kit/kit_player.h"
 #include "platform/kit/limb_hit.h"
@@ -70,6 +71,7 @@ bool WeaponBehavior::fire() {
         if (hit.body && !hit.body->is_kinematic) hit.body->add_impulse_at(dir * force, hit.point);
     }
     play_sound_at(gunshot_sound, transform().position(), gunshot_volume, 1, 1, 1, 500);
+    if (EnemyRegistry* reg = EnemyRegistry::instance()) reg->hear_shot(transform().position());
     muzzle_flash = true;
     flash_until_ = now + muzzle_flash_time;
     if (MeshRenderer* m = muzzle_flash_renderer.get()) m->visible = true;
