@@ -73,7 +73,7 @@ vt::Handle<LevelSelectionListener> LevelSelectionListener::instance_;
 
 LevelSelectionListener* LevelSelectionListener::Instance() { return instance_.get(); }
 
-void LevelSelectionListener::on_start() {
+void LevelSelectionListener::on_create() {
     instance_ = handle<LevelSelectionListener>();
     Constants::startingLevel = 0;
     NumberPage();

@@ -21,7 +21,7 @@
 
 class LevelSelectionListener : public vt::Component {
 public:
-    // The live listener (set when it starts), or null.
+    // The live listener (set when the mission flow first opens), or null.
     static LevelSelectionListener* Instance();
 
     vt::Handle<vt::Object> chapterSelectionSub;  // shown by BacktoChapterSelection
@@ -65,7 +65,10 @@ public:
     void StoyLoad();
     void UpdateCashStatus();
 
-    void on_start() override;
+    // The start-up (page numbering, first-run seeding, locks) runs when the mission flow
+    // first opens, the first time this object is active: before any of the operations
+    // above can reach it, also from a control pressed in that same frame.
+    void on_create() override;
     void on_frame() override;
 
 private:

@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kStory = "Menu/LevelChoice/Chapters/ChapterDescription/Story/";
+const std::string kStory = "Menu/LevelChoice/Missions/Chapters/ChapterDescription/Story/";
 
 // A level's target of 3 killed, with auto-fire off so that no other kill counts: a batch
 // of two, then the single reinforcement half a second later (the slow motion a kill may
@@ -116,20 +116,22 @@ TEST(GameScenario, AMapLevelFromTheMainMenuEndsOnTheCompletePanelWithTheMapsRewa
         "wait 10\n"
         "scene\n"
         "static ModeNo\n"
-        "static enemiesActive\n"         // level 2's target
+        "static enemiesActive\n"         // the target of "CurrentLevel"
         "timescale\n"
         "call GameController.OnMainMenu\n"
         "until-scene MainMenu\n"
         "frames 1\n"
         "text MainMenuController.TotalCoinsText\n"
         "static ModeNo\n");
-    EXPECT_EQ(r.lines(), (std::vector<std::string>{"1", "3", "true", "150", "150", "2", "2",
-                                                   "GameStarted,PlayButton,GunSelected,SelectLevelMap22,CompleteLevel1",
-                                                   "0", "GamePlay", "1", "4", "1", "150", "0"}));
+    // The mission flow was never opened, so its stored levels start absent: the win unlocks
+    // the level-selection flow's first level, and Next plays level 1's target again.
+    EXPECT_EQ(r.lines(), (std::vector<std::string>{"1", "3", "true", "150", "150", "1", "1",
+                                                   "GameStarted,PlayButton,GunSelected,SelectLevelMap22,CompleteLevel0",
+                                                   "0", "GamePlay", "1", "3", "1", "150", "0"}));
 }
 
-// The failure event names the mission of the level-selection flow, which the menu's
-// mission selection set to the stored level 1 when the menu started.
+// The failure event names the mission of the level-selection flow: 0, since this run
+// never opened it, and so nothing seeded its stored levels either.
 TEST(GameScenario, DyingInALevelOpensTheFailedPanelAndTheMenuButtonLeavesWithNothingPaid) {
     ConsoleResult r = run_ok(
         "boot\n"
@@ -151,8 +153,8 @@ TEST(GameScenario, DyingInALevelOpensTheFailedPanelAndTheMenuButtonLeavesWithNot
         "get int CurrentLevel\n"
         "get int UnlockedLevels\n");
     EXPECT_EQ(r.lines(), (std::vector<std::string>{"true", "false", "0", "0",
-                                                   "GameStarted,PlayButton,GunSelected,SelectLevel1,LevelFailed1", "1",
-                                                   "1", "0", "absent", "1", "1"}));
+                                                   "GameStarted,PlayButton,GunSelected,SelectLevel1,LevelFailed0", "1",
+                                                   "1", "0", "absent", "absent", "absent"}));
 }
 
 TEST(GameScenario, SurvivalFromTheMenuRunsWaveOneThenWaveTwoAndPaysEach) {
@@ -234,14 +236,14 @@ TEST(GameScenario, TheMissionFlowStartsMissionOneInTheLevelSceneAndItsWinUnlocks
         "wait 2.6\n"
         "press Menu/GunSelection/Play\n"
         "press Menu/LevelChoice/StoryMissions\n"
-        "press Menu/LevelChoice/Modes/Mode1\n"
-        "press Menu/LevelChoice/Modes/Start\n"
-        "press Menu/LevelChoice/Chapters/ChapterList/Chapter1\n"
+        "press Menu/LevelChoice/Missions/Modes/Mode1\n"
+        "press Menu/LevelChoice/Missions/Modes/Start\n"
+        "press Menu/LevelChoice/Missions/Chapters/ChapterList/Chapter1\n"
         "active " + kStory + "2/Lock\n"
         "press " + kStory + "1\n"
         "wait 1.1\n"
-        "active Menu/LevelChoice/Chapters/Briefing\n"
-        "press Menu/LevelChoice/Chapters/Briefing/Card/Start\n"
+        "active Menu/LevelChoice/Missions/Chapters/Briefing\n"
+        "press Menu/LevelChoice/Missions/Chapters/Briefing/Card/Start\n"
         "until-scene GamePlay\n"
         "frames 1\n"
         "static selectedLevel\n"
@@ -260,9 +262,9 @@ TEST(GameScenario, TheMissionFlowStartsMissionOneInTheLevelSceneAndItsWinUnlocks
         "wait 2.6\n"
         "press Menu/GunSelection/Play\n"
         "press Menu/LevelChoice/StoryMissions\n"
-        "press Menu/LevelChoice/Modes/Mode1\n"
-        "press Menu/LevelChoice/Modes/Start\n"
-        "press Menu/LevelChoice/Chapters/ChapterList/Chapter1\n"
+        "press Menu/LevelChoice/Missions/Modes/Mode1\n"
+        "press Menu/LevelChoice/Missions/Modes/Start\n"
+        "press Menu/LevelChoice/Missions/Chapters/ChapterList/Chapter1\n"
         "active " + kStory + "2/Lock\n"
         "static selectedLevel\n");
     EXPECT_EQ(r.lines(), (std::vector<std::string>{"true", "true", "1", "0", "3", "true", "2", "2", "100",

@@ -22,7 +22,7 @@ ConsoleResult fresh_run(const std::string& script, app::Options options = {}) {
 }
 
 const std::string kMapLevels = "Menu/LevelChoice/MapLevels/";
-const std::string kStory = "Menu/LevelChoice/Chapters/ChapterDescription/Story/";
+const std::string kStory = "Menu/LevelChoice/Missions/Chapters/ChapterDescription/Story/";
 
 TEST(MenusScenario, FirstRunShowsPrivacyAndOnlyTheFirstMapLevelUnlocked) {
     ConsoleResult r = fresh_run(
@@ -42,7 +42,8 @@ TEST(MenusScenario, FirstRunShowsPrivacyAndOnlyTheFirstMapLevelUnlocked) {
         "get string Privacy\n"
         "log-has \"no picture\"\n");
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(r.lines(), (std::vector<std::string>{"true", "1", "absent", "Unlock", "1", "1", "1", "0",
+    // The mission flow's levels are seeded when that flow first opens, not at the menu.
+    EXPECT_EQ(r.lines(), (std::vector<std::string>{"true", "1", "absent", "Unlock", "absent", "absent", "0", "0",
                                                    "[0, 1500, 3000, 5000, 8000, 12000]", "false", "Yes", "false"}));
 }
 
@@ -120,15 +121,15 @@ TEST(MenusScenario, TheMissionFlowBriefsAndStartsAMissionWithAnInterstitial) {
         "ads shown\n"
         "press Menu/GunSelection/Play\n"
         "press Menu/LevelChoice/StoryMissions\n"
-        "press Menu/LevelChoice/Modes/Mode2\n"
-        "press Menu/LevelChoice/Modes/Start\n"
+        "press Menu/LevelChoice/Missions/Modes/Mode2\n"
+        "press Menu/LevelChoice/Missions/Modes/Start\n"
         "active Menu/MissionLoading\n"
         "wait 3.1\n"
         "active Menu/MissionLoading\n"
-        "press Menu/LevelChoice/Modes/Mode1\n"
-        "press Menu/LevelChoice/Modes/Start\n"
-        "active Menu/LevelChoice/Chapters\n"
-        "press Menu/LevelChoice/Chapters/ChapterList/Chapter2\n"
+        "press Menu/LevelChoice/Missions/Modes/Mode1\n"
+        "press Menu/LevelChoice/Missions/Modes/Start\n"
+        "active Menu/LevelChoice/Missions/Chapters\n"
+        "press Menu/LevelChoice/Missions/Chapters/ChapterList/Chapter2\n"
         "static selectedChapter\n"
         "active " + kStory + "Prev\n"
         "press " + kStory + "Next\n"
@@ -138,11 +139,11 @@ TEST(MenusScenario, TheMissionFlowBriefsAndStartsAMissionWithAnInterstitial) {
         "press " + kStory + "Prev\n"
         "press " + kStory + "1\n"
         "get int HighlighterLevelNumber\n"
-        "active Menu/LevelChoice/Chapters/Briefing\n"
+        "active Menu/LevelChoice/Missions/Chapters/Briefing\n"
         "wait 1.1\n"
-        "text Menu/LevelChoice/Chapters/Briefing/Card/Bonus\n"
-        "text Menu/LevelChoice/Chapters/Briefing/Card/Description\n"
-        "press Menu/LevelChoice/Chapters/Briefing/Card/Start\n"
+        "text Menu/LevelChoice/Missions/Chapters/Briefing/Card/Bonus\n"
+        "text Menu/LevelChoice/Missions/Chapters/Briefing/Card/Description\n"
+        "press Menu/LevelChoice/Missions/Chapters/Briefing/Card/Start\n"
         "events\n"
         "get int lastSelectedLevel\n"
         "wait 2.1\n"
@@ -179,7 +180,7 @@ TEST(MenusScenario, BackToTheMainMenuRebuildsTheMenuFromItsTemplate) {
         "wait 2.6\n"
         "press Menu/GunSelection/Play\n"
         "press Menu/LevelChoice/StoryMissions\n"
-        "press Menu/LevelChoice/Modes/Back\n"
+        "press Menu/LevelChoice/Missions/Modes/Back\n"
         "frames 2\n"
         "active Menu/Main\n"
         "active Menu/LevelChoice\n"
