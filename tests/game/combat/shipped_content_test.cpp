@@ -22,6 +22,32 @@ protected:
     ShippedContentTest() { content_ = std::string(VT_TEST_FIXTURES) + "/../../content"; }
 };
 
+// Whichever way the enemy faces, a correction turns the view toward its centre line:
+// its aim target keeps facing the camera (lower angle: the view turns left).
+TEST_F(ShippedContentTest, AimAssistTurnsTowardTheEnemyFromFrontSideAndBehind) {
+    struct Case {
+        const char* seen_from;
+        float enemy_yaw;  // the player looks along +z at it
+    };
+    const Case cases[] = {{"front", 180}, {"its right", 90}, {"its left", 270}, {"behind", 0}, {"behind, turned", 30}};
+    for (const char* enemy : {"Enemies/Grunt", "Enemies/Heavy", "Enemies/Scout"}) {
+        for (const Case& c : cases) {
+            for (float player_x : {0.15f, -0.15f}) {
+                SCOPED_TRACE(testing::Message() << enemy << " from " << c.seen_from << ", player at x " << player_x);
+                fresh();
+                make_player({player_x, 0.3f, -5});
+                camera->add_component<AimAssist>()->layerMask = layer_bit(9);
+                ASSERT_TRUE(spawn(enemy, {0, 0, 0}, {0, c.enemy_yaw, 0}));
+                world().frame();
+                const float before = look->rotation_x;
+                world().frame();
+                // The enemy stands left of the crosshair when the player is to its right.
+                EXPECT_FLOAT_EQ(look->rotation_x - before, player_x > 0 ? -0.35f : 0.35f);
+            }
+        }
+    }
+}
+
 TEST_F(ShippedContentTest, EnemiesHaveLimbsAHeadShotLimbAnAimTargetAndABillboard) {
     struct Case {
         const char* name;
