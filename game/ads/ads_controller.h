@@ -137,13 +137,16 @@ private:
     enum class Slot { Banner, Interstitial, Rewarded, NimbusInterstitial, NimbusRewarded };
     AdLoadRetry& Retry(Slot s) { return retries_[static_cast<std::size_t>(s)]; }
     void Request(Slot s);
+    // Seconds of real time since the run started: retries wait through pauses.
     double RealNow();
+
     void AttachBannerHandlers(vt::BannerView& ad);
     void AttachInterstitialHandlers(vt::InterstitialAd& ad);
     void AttachRewardedHandlers(vt::RewardedAd& ad);
 
     // Runs `f`, logging what it throws: SDK reports arrive inside the SDK's update().
     void Guarded(const char* what, const std::function<void()>& f);
+    // The listener of one first SDK report of the ad `id`, held in `held`; see the reports file.
     template <class Held, class Body>
     auto Relay(vt::AdId id, Held AdsController::*held, vt::SceneEvent AdsController::*event, Body body);
 
