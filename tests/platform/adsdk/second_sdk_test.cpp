@@ -7,6 +7,7 @@
 #include "platform/adsdk/simulated_second_sdk.h"
 #include "platform/device/device_services.h"
 #include "platform/engine/random.h"
+#include "platform/engine/world.h"
 
 namespace vt {
 namespace {
@@ -214,6 +215,24 @@ TEST(AdNetworks, SimulatedByDefaultSharingOneShownLog) {
     EXPECT_EQ(&nets.first(), fake.get());
     nets.reset();
     EXPECT_NE(nets.simulated_first(), nullptr);
+}
+
+TEST(AdNetworks, AWorldPumpsTheRunsNetworksOncePerFrameByTheFramesRealTime) {
+    World world(std::make_unique<ManualClock>(0.125), "");
+    pump_ad_networks(world);
+    pump_ad_networks(world);  // adds nothing: a second pump would run the networks twice as fast
+    auto fake = std::make_shared<FakeFirstSdk>();
+    ad_networks().set_first(fake);
+    auto sim = std::make_shared<SimulatedSecondSdk>();
+    ad_networks().set_second(sim);
+    auto listener = std::make_shared<Listener>();
+    sim->initialize("game", false, listener);  // reports after 0.2 s of real time
+
+    world.frame();
+    EXPECT_FALSE(sim->is_initialized());
+    world.frame();
+    EXPECT_EQ(listener->ev, Events{"init"});
+    ad_networks().reset();
 }
 
 }  // namespace
