@@ -230,31 +230,6 @@ bool AdsController::AdsAllowed() { return keys::isAdsPlay.get(0) == 0 && DeviceI
 
 bool AdsController::AdGateOpen() { return AdsAllowed() && CheckInternet(); }
 
-double AdsController::RealNow() { return world().time().real_time; }
-
-void AdsController::on_frame() {
-    if (_instance.get() != this) return;
-    const bool online = CheckInternet();
-    const bool back_online = online && !was_online_;
-    was_online_ = online;
-    const double now = RealNow();
-    for (Slot s : {Slot::Banner, Slot::Interstitial, Slot::Rewarded, Slot::NimbusInterstitial, Slot::NimbusRewarded}) {
-        if (!Retry(s).take_due(now, back_online)) continue;
-        if (online) Request(s);
-        else Retry(s).offline();
-    }
-}
-
-void AdsController::Request(Slot s) {
-    switch (s) {
-        case Slot::Banner: RequestBanner(); break;
-        case Slot::Interstitial: RequestInterstitial(); break;
-        case Slot::Rewarded: RequestRewardBasedVideo(); break;
-        case Slot::NimbusInterstitial: LoadInerstitialAd(); break;
-        case Slot::NimbusRewarded: LoadRewardedAd(); break;
-    }
-}
-
 vt::AdRequest AdsController::request() { return vt::AdRequest{}; }
 
 void AdsController::InitAds() {

@@ -1,4 +1,5 @@
-// What the ad controller does with the two SDKs' reports.
+// What the ad controller does with the two SDKs' reports, and how it asks again for
+// the loads that failed.
 #include <functional>
 
 #include "game/ads/ads_controller.h"
@@ -187,5 +188,32 @@ void AdsController::OnShowComplete(const std::string& placement, vt::ShowComplet
     if (time_scale_before_video_) {
         if (world().time_scale() == 0) world().set_time_scale(*time_scale_before_video_);
         time_scale_before_video_.reset();
+    }
+}
+
+// --- loads asked for again
+
+double AdsController::RealNow() { return world().time().real_time; }
+
+void AdsController::on_frame() {
+    if (_instance.get() != this) return;
+    const bool online = CheckInternet();
+    const bool back_online = online && !was_online_;
+    was_online_ = online;
+    const double now = RealNow();
+    for (Slot s : {Slot::Banner, Slot::Interstitial, Slot::Rewarded, Slot::NimbusInterstitial, Slot::NimbusRewarded}) {
+        if (!Retry(s).take_due(now, back_online)) continue;
+        if (online) Request(s);
+        else Retry(s).offline();
+    }
+}
+
+void AdsController::Request(Slot s) {
+    switch (s) {
+        case Slot::Banner: RequestBanner(); break;
+        case Slot::Interstitial: RequestInterstitial(); break;
+        case Slot::Rewarded: RequestRewardBasedVideo(); break;
+        case Slot::NimbusInterstitial: LoadInerstitialAd(); break;
+        case Slot::NimbusRewarded: LoadRewardedAd(); break;
     }
 }
