@@ -156,7 +156,7 @@ void NavAgent::on_frame() {
             }
             break;
         case nav::NavWorld::State::Empty:
-            nav.note_fallback(component_label(*this), "no navigation mesh in this level");
+            if (!nav.fallback_noted()) nav.note_fallback(component_label(*this), "no navigation mesh in this level");
             break;
     }
     steer_frame(dt);

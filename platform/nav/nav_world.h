@@ -72,6 +72,7 @@ public:
 
     // Agents that move without the mesh say so here; the first of each level is logged.
     void note_fallback(const std::string& who, const std::string& why);
+    bool fallback_noted() const { return fallback_noted_; }
 
     // The mesh's surface triangles (three points each), for drawing; empty without one.
     void debug_triangles(std::vector<Vec3>& out) const;
