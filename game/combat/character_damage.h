@@ -96,9 +96,11 @@ private:
     void alert(vt::EnemyAI& ai, vt::Object& attacker, bool isPlayer);
     bool backstab(const vt::EnemyAI* ai) const;
     void report_death();
+    // A non-survival death: the distortion effect at the enemy, then the level
+    // controller's one entry point for a death (counters, reinforcements, completion).
+    void EnemyDeathWait();
     void RagDollDie(vt::Rigidbody* hitBody, float bodyForce);
     void Die();
-    void unregister_from_kit(vt::EnemyAI& ai);
     void play_die_sound();
     void hand_over_body_removal();
     void switch_to_ragdoll();
@@ -108,7 +110,3 @@ private:
     vt::Collider* player_capsule() const;
 };
 
-// The death report of a non-survival death, run on the level controller so that it
-// outlives the enemy's object: counts the kill at once, then half a scaled second later
-// completes the level or sends reinforcements.
-vt::Routine EnemyDeathWait(vt::Vec3 death_position);

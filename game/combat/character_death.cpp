@@ -10,38 +10,29 @@
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
 #include "platform/engine/random.h"
-#include "platform/engine/render.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/world.h"
 #include "platform/kit/animator.h"
 #include "platform/kit/arrow_object.h"
 #include "platform/kit/enemy_ai.h"
-#include "platform/kit/enemy_attack.h"
-#include "platform/kit/enemy_registry.h"
-#include "platform/kit/enemy_spawner.h"
+#include "platform/kit/enemy_retire.h"
 #include "platform/kit/kit_player.h"
 #include "platform/kit/limb_hit.h"
-#include "platform/kit/nav_agent.h"
 #include "platform/kit/remove_body.h"
 #include "platform/kit/sound_at.h"
 #include "platform/kit/walker.h"
 #include "platform/kit/weapon_pickup.h"
 #include "platform/physics/physics.h"
-#include "platform/ui/text.h"
 
 namespace {
 
 constexpr int kSurvivalMode = 6;
-// Scaled seconds between a death and its completion check.
-constexpr double kDeathReportDelay = 0.5;
 // Explosions push from this far below the blast, so bodies fly up and away.
 constexpr vt::Vec3 kBlastBelow{0, -2.5f, 0};
 constexpr float kDroppedGunAhead = 0.45f;    // world units along the enemy's forward
 constexpr float kDeathCastRadius = 0.2f;
 constexpr float kDeathCastRange = 750;
 constexpr float kDeadBodyPush = 10;
-// Enemies spawned by a reinforcement count as this many alive, whatever its size.
-constexpr int kReinforcementBatch = 2;
 
 }  // namespace
 
@@ -53,68 +44,28 @@ void CharacterDamage::report_death() {
         else vt::log_error("CharacterDamage: survival death with no MyWaveManager; the wave does not count it");
         return;
     }
-    const vt::Vec3 here = transform().position();
-    GameController* gc = GameController::Instance();
-    if (!gc || !gc->is_active_and_enabled()) {
-        vt::log_error("CharacterDamage: no active level controller; the death is reported on the enemy");
-        start_routine(EnemyDeathWait(here));
-        return;
-    }
-    gc->start_routine(EnemyDeathWait(here));
+    EnemyDeathWait();
 }
 
-vt::Routine EnemyDeathWait(vt::Vec3 death_position) {
+void CharacterDamage::EnemyDeathWait() {
     if (distortion_effect* effect = distortion_effect::live()) {
-        effect->transform().set_position(death_position);
+        effect->transform().set_position(transform().position());
         effect->playEffect();
     }
-    --GameController::enemiesActive;
-    if (GameController* gc = GameController::Instance()) {
-        ++gc->EnemykillCount;
-        if (vt::Text* label = gc->KillCountEnemyText.get()) label->set_text(std::to_string(gc->EnemykillCount));
-    } else {
-        vt::log_error("CharacterDamage: no level controller; the kill count is not raised");
-    }
-    --GameController::enemiesLeft;
-
-    co_await vt::wait_seconds(kDeathReportDelay);
-
     GameController* gc = GameController::Instance();
-    if (!gc) {
-        vt::log_error("CharacterDamage: the level controller is gone; no completion check");
-        co_return;
+    if (!gc || !gc->is_active_and_enabled()) {
+        vt::log_error("CharacterDamage: no active level controller; the death is not counted");
+        return;
     }
-    if (GameController::enemiesActive <= 0) {
-        gc->start_routine(gc->CompleteLevel());
-        vt::log_info("Completa");
-    } else {
-        vt::log_error("LOG ", GameController::enemiesActive);
-        if (GameController::enemiesLeft <= 0) {
-            gc->InstantiateEnemy();
-            GameController::enemiesLeft = kReinforcementBatch;
-        }
-    }
+    gc->enemy_died();
 }
 
 // ---------------------------------------------------------------- ragdoll death
 
 void CharacterDamage::RagDollDie(vt::Rigidbody* hitBody, float) {
     play_die_sound();
-    vt::EnemyAI* ai = AIComponent.get();
-    if (ai) {
-        unregister_from_kit(*ai);
-        if (vt::Animator* a = ai->animator.get()) a->set_enabled(false);
-    }
+    if (vt::EnemyAI* ai = AIComponent.get()) vt::retire_enemy(*ai, vt::EnemyRetirement::Ragdoll);
     ragdollActive = true;
-    if (ai) {
-        if (vt::EnemyAttack* attack = ai->attack.get()) {
-            if (vt::MeshRenderer* flash = attack->muzzle_flash.get()) flash->visible = false;
-            attack->set_enabled(false);
-        }
-        ai->stop_all_routines();
-        if (vt::NavAgent* nav = ai->nav_agent.get()) nav->set_enabled(false);
-        ai->set_enabled(false);
-    }
     start_routine(ApplyForce(vt::Handle<vt::Rigidbody>(hitBody), 0));
     hand_over_body_removal();
 }
@@ -169,12 +120,7 @@ void CharacterDamage::drop_gun() {
 
 void CharacterDamage::Die() {
     play_die_sound();
-    vt::EnemyAI* ai = AIComponent.get();
-    if (ai) {
-        unregister_from_kit(*ai);
-        if (vt::NavAgent* nav = ai->nav_agent.get()) nav->stop();
-        ai->stop_all_routines();
-    }
+    if (vt::EnemyAI* ai = AIComponent.get()) vt::retire_enemy(*ai, vt::EnemyRetirement::Standing);
     if (deadReplacement.empty()) return;
 
     for (vt::ArrowObject* arrow : object().get_components_in_children<vt::ArrowObject>(true)) {
@@ -248,14 +194,6 @@ void CharacterDamage::CopyTransformsRecurse(vt::Object& src, vt::Object& dst) {
 
 void CharacterDamage::play_die_sound() {
     if (!dieSound.empty()) vt::play_sound_at(dieSound, transform().position(), 1, 1, 1, 1, 500);
-}
-
-void CharacterDamage::unregister_from_kit(vt::EnemyAI& ai) {
-    vt::EnemyRegistry* registry = ai.registry.get();
-    if (!registry) registry = vt::EnemyRegistry::instance();
-    if (registry) registry->unregister(ai);
-    if (ai.was_spawned)
-        if (vt::EnemySpawner* spawner = ai.spawner.get()) spawner->unregister(ai);
 }
 
 void CharacterDamage::hand_over_body_removal() {

@@ -95,6 +95,13 @@ public:
     // empty). The caller starts the routine on its own component.
     vt::Routine ShowDialogue(std::string msg, std::function<void()> func);
 
+    // --- the kill counters (level_completion.cpp)
+    // The one entry point for an enemy's death outside survival. Counts it at once
+    // (enemiesActive and enemiesLeft down, EnemykillCount and its label up); half a
+    // scaled second later, on this controller, the last death completes the level and
+    // the death that empties a batch spawns the next one.
+    void enemy_died();
+
     // --- completion and failure (level_completion.cpp)
     void LevelCompleteSummer();
     // The completion routine. Wherever it is started, its steps run on this
@@ -121,6 +128,7 @@ private:
     vt::Routine ShowAds2(std::string scenename);
     vt::Routine LoadingFun(std::string SceneName);
     vt::Routine CompleteLevelSteps();
+    vt::Routine after_enemy_death();
     // A level set-up by hand-placed level objects; nothing calls it.
     void _LevelInit();
 

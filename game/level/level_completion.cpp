@@ -1,4 +1,5 @@
-// How a level ends: completion with its unlock and reward, failure, and the Next button.
+// How a level ends: the kill counters that lead to completion, completion with its unlock
+// and reward, failure, and the Next button.
 #include <optional>
 #include <string>
 
@@ -15,6 +16,37 @@
 #include "platform/ui/text.h"
 
 using level::set_active;
+
+namespace {
+// Scaled seconds between a death and its completion check.
+constexpr double kDeathCheckDelay = 0.5;
+// Enemies spawned by a reinforcement count as this many alive, whatever its size.
+constexpr int kReinforcementBatch = 2;
+}  // namespace
+
+void GameController::enemy_died() {
+    --enemiesActive;
+    ++EnemykillCount;
+    if (vt::Text* label = KillCountEnemyText.get()) label->set_text(std::to_string(EnemykillCount));
+    --enemiesLeft;
+    start_routine(after_enemy_death());
+}
+
+// On the controller, so that the check outlives the enemy's object (a plain death can
+// swap the body for a corpse template in the frame of the death).
+vt::Routine GameController::after_enemy_death() {
+    co_await vt::wait_seconds(kDeathCheckDelay);
+    if (enemiesActive <= 0) {
+        start_routine(CompleteLevel());
+        vt::log_info("Completa");
+        co_return;
+    }
+    vt::log_error("LOG ", enemiesActive);
+    if (enemiesLeft <= 0) {
+        InstantiateEnemy();
+        enemiesLeft = kReinforcementBatch;
+    }
+}
 
 void GameController::LevelCompleteSummer() {
     vt::game_stats().record("CompleteLevel" + std::to_string(keys::CurrentLevel.get(0)));
