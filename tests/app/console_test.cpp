@@ -121,9 +121,9 @@ TEST(Console, ALabelWithLineBreaksStillAnswersOnOneLine) {
 TEST(Console, LoadReturnsAfterTheStartUpAndARefusedSceneKeepsTheCurrentOne) {
     EXPECT_TRUE(plays({{"load Probes"},
                        {"field Probe.started", "true", "start-up done when load returns"},
-                       {"load NoSuchScene", "error:"},
-                       {"load Refused", "error:", "a file the loader refuses"},
-                       {"load ../Probes", "error:"},
+                       {"load NoSuchScene", "error: *"},
+                       {"load Refused", "error: *", "a file the loader refuses"},
+                       {"load ../Probes", "error: *"},
                        {"scene", "Probes"},
                        {"field Second:Probe.speed", "2", "the objects are still there"}},
                       app_fixtures()));
@@ -140,14 +140,14 @@ TEST(Console, MembersAreAddressedByClassOrByPathAndPrintInTheirForms) {
                        {"field Second:Probe.link", "none"},
                        {"active First:Probe.link", "true"},
                        {"pos Second/Inner", "(10, 1, 0.25)", "a world position"},
-                       {"field Second/Inner:Probe.speed", "error:", "no Probe on that object"},
-                       {"field Nowhere:Probe.speed", "error:"},
-                       {"field Second:Probe.nope", "error:"},
-                       {"pos Nowhere", "error:"},
+                       {"field Second/Inner:Probe.speed", "error: *", "no Probe on that object"},
+                       {"field Nowhere:Probe.speed", "error: *"},
+                       {"field Second:Probe.nope", "error: *"},
+                       {"pos Nowhere", "error: *"},
                        {"call Probe.Where", "First"},
                        {"call Second:Probe.Where", "Second"},
                        {"call Quiet:Probe.Where", "Quiet", "the path reaches a disabled one"},
-                       {"call Nowhere:Probe.Where", "error:"}},
+                       {"call Nowhere:Probe.Where", "error: *"}},
                       app_fixtures()));
 }
 
@@ -158,10 +158,10 @@ TEST(Console, CallChoosesTheOverloadByItsArgumentsKind) {
                        {"call Probe.Pick \"a b\"", "string a b"},
                        {"call Probe.Pick \"@First\"", "string @First", "a quoted @ is a string"},
                        {"call Probe.Pick @Second/Inner", "object Second/Inner"},
-                       {"call Probe.Pick true", "error:", "no bool form"},
-                       {"call Probe.Pick", "error:", "no form without an argument"},
-                       {"call Probe.Pick @Nowhere", "error:"},
-                       {"call Probe.Pick 99999999999", "error:", "an int out of range"},
+                       {"call Probe.Pick true", "error: *", "no bool form"},
+                       {"call Probe.Pick", "error: *", "no form without an argument"},
+                       {"call Probe.Pick @Nowhere", "error: *"},
+                       {"call Probe.Pick 99999999999", "error: *", "an int out of range"},
                        {"call Probe.Wait"},
                        {"wait 0.5"},
                        {"field Probe.waited", "1", "a returned routine runs on the component"}},
@@ -174,7 +174,7 @@ TEST(Console, CountsAndDurationsOutsideADayAreRefused) {
                             "wait -1", "wait nan", "wait inf", "wait 0x10", "until-scene Elsewhere 1e300",
                             "until-scene Elsewhere 90000", "kill 1e10", "kill -1", "hurt-player inf",
                             "set int Coins 99999999999", "set float Speed 1e39", "set int Coins \" 5\""})
-        steps.push_back({bad, "error:"});
+        steps.push_back({bad, "error: *"});
     steps.push_back({"frames 3"});
     steps.push_back({"wait 0.25"});
     steps.push_back({"set float Speed -1.5e2"});

@@ -7,21 +7,17 @@ namespace vt::test {
 namespace {
 
 TEST(BootScenario, OpensTheMenuRecordsTheStartOnceAndSeedsTheAdsSetting) {
-    ConsoleResult r = run_console(
-        "get int isAdsPlay\n"
-        "boot\n"
-        "scene\n"
-        "events\n"
-        "get int isAdsPlay\n"
-        "static ModeNo\n"
-        "wait 2\n"
-        "events\n"
-        "field AdsController.iscirrusinitize\n"
-        "field AdsController.DeviceInculdeExculde_Flag\n"
-        "active AdsController._LoadingScreen\n");
-    EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(r.lines(), (std::vector<std::string>{"absent", "MainMenu", "GameStarted", "0", "0", "(none)", "true",
-                                                   "true", "false"}));
+    EXPECT_TRUE(plays({{"get int isAdsPlay", "absent", "a fresh profile"},
+                       {"boot"},
+                       {"scene", "MainMenu"},
+                       {"events", "GameStarted"},
+                       {"get int isAdsPlay", "0", "seeded by the ad controller"},
+                       {"static ModeNo", "0"},
+                       {"wait 2"},
+                       {"events", "(none)", "the start is recorded once"},
+                       {"field AdsController.iscirrusinitize", "true"},
+                       {"field AdsController.DeviceInculdeExculde_Flag", "true"},
+                       {"active AdsController._LoadingScreen", "false"}}));
 }
 
 TEST(BootScenario, ABreakShowsTheLoadedInterstitial) {

@@ -25,44 +25,37 @@ protected:
 TEST_F(CombatScenario, ALevelIsShotToTheEndAndPaysItsRewardOnce) {
     app::Options o;
     o.content = std::string(VT_TEST_FIXTURES) + "/combat";
-    ConsoleResult r = run_console(
-        "set string AutoFire False\n"
-        "load CombatLevel\n"
-        "frames 1\n"
-        "static enemiesActive\n"
-        "enemies\n"                     // two of the batch and the bystander
-        "text HUD/KillCounter/Total\n"
-        "wait 0.5\n"                    // the chosen gun (kit weapon 3) is out
-        "call WeaponBehavior.fire\n"
-        "enemies\n"
-        "text HUD/KillCounter/Kills\n"
-        "active DistortionEffect/Visuals\n"
-        "wait 0.6\n"
-        "log-has \"LOG 2\"\n"
-        "call WeaponBehavior.fire\n"
-        "enemies\n"                     // only the bystander
-        "wait 0.6\n"                    // a reinforcement of one
-        "enemies\n"
-        "static enemiesLeft\n"
-        "call WeaponBehavior.fire\n"
-        "kill 1\n"                      // the bystander dies in the same frame
-        "enemies\n"
-        "static enemiesActive\n"
-        "wait 3\n"                      // 2.5 scaled seconds, then time stops
-        "timescale\n"
-        "wait 3.1\n"
-        "active Panels/CompletePanel\n"
-        "get int TotalCoins\n"
-        "text Panels/CompletePanel/Rewards\n"
-        "log-has Completa\n"
-        "log-has \"the level is already completed\"\n"
-        "get int CurrentLevel\n",
-        o);
-    EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(r.lines(), (std::vector<std::string>{"3", "3", "/3", "true", "2", "1", "true", "true", "true", "1",
-                                                   "2", "2", "true", "0", "-1", "0", "true", "100", "100", "true",
-                                                   "true", "1"}))
-        << r.out;
+    EXPECT_TRUE(plays({{"set string AutoFire False"},
+                       {"load CombatLevel"},
+                       {"static enemiesActive", "3"},
+                       {"enemies", "3", "two of the batch and the bystander"},
+                       {"text HUD/KillCounter/Total", "/3"},
+                       {"wait 0.5", std::nullopt, "the chosen gun (kit weapon 3) is out"},
+                       {"call WeaponBehavior.fire", "true", "a shot is fired"},
+                       {"enemies", "2", "the first shot kills"},
+                       {"text HUD/KillCounter/Kills", "1"},
+                       {"active DistortionEffect/Visuals", "true", "the kill's effect"},
+                       {"wait 0.6"},
+                       {"log-has \"LOG 2\"", "true"},
+                       {"call WeaponBehavior.fire", "true", "a shot is fired"},
+                       {"enemies", "1", "only the bystander"},
+                       {"wait 0.6", std::nullopt, "a reinforcement of one"},
+                       {"enemies", "2"},
+                       {"static enemiesLeft", "2"},
+                       {"call WeaponBehavior.fire", "true", "a shot is fired"},
+                       {"kill 1", std::nullopt, "the bystander dies in the same frame"},
+                       {"enemies", "0"},
+                       {"static enemiesActive", "-1", "the bystander's death counts too"},
+                       {"wait 3", std::nullopt, "2.5 scaled seconds, then time stops"},
+                       {"timescale", "0"},
+                       {"wait 3.1"},
+                       {"active Panels/CompletePanel", "true"},
+                       {"get int TotalCoins", "100"},
+                       {"text Panels/CompletePanel/Rewards", "100"},
+                       {"log-has Completa", "true"},
+                       {"log-has \"the level is already completed\"", "true", "a second completion is refused"},
+                       {"get int CurrentLevel", "1"}},
+                      o));
 }
 
 }  // namespace

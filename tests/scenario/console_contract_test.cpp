@@ -15,17 +15,17 @@ TEST(ConsoleScenario, BootReturnsAfterTheMenusStartUpAndAFailedLoadKeepsTheMenu)
                        {"text MainMenuController.TotalCoinsText", "1150", "the menu's start-up has shown the coins"},
                        {"field Menu/CoinBox/Coins:Text.text", "1150", "the same label by its path"},
                        {"field Menu/Main/FreeCoins/Button:Selectable.interactable", "true", "a base class by path"},
-                       {"load NoSuchScene", "error:"},
+                       {"load NoSuchScene", "error: *"},
                        {"scene", "MainMenu"},
                        {"press Menu/Privacy/Card/Accept", std::nullopt, "the menu still answers"},
-                       {"call Menu/Main/FreeCoins/Button:Text.text", "error:", "a field is no operation"}}));
+                       {"call Menu/Main/FreeCoins/Button:Text.text", "error: *", "a field is no operation"}}));
 }
 
 TEST(ConsoleScenario, ASkippedRewardedVideoPaysNothingAndTheNextWatchedOnePays) {
     EXPECT_TRUE(plays({{"set int TotalCoins 1150"},
                        {"boot"},
                        {"press Menu/Privacy/Card/Accept"},
-                       {"ads skip", "error:", "nothing is shown yet"},
+                       {"ads skip", "error: *", "nothing is shown yet"},
                        {"wait 2", std::nullopt, "the rewarded video loads"},
                        {"ads shown", "first:banner"},
                        {"press Menu/Main/FreeCoins/Button"},
@@ -33,7 +33,7 @@ TEST(ConsoleScenario, ASkippedRewardedVideoPaysNothingAndTheNextWatchedOnePays) 
                        {"ads shown", "first:rewarded"},
                        {"wait 1"},
                        {"ads skip", std::nullopt, "closed a second into it"},
-                       {"ads skip", "error:", "it is gone"},
+                       {"ads skip", "error: *", "it is gone"},
                        {"wait 4"},
                        {"get int TotalCoins", "1150", "no reward for a skipped video"},
                        {"press Menu/Main/FreeCoins/Button"},

@@ -61,215 +61,190 @@ private:
 };
 
 TEST(GameScenario, FirstRunStartsFromTheDefaultsInTheMenuTheSettingsAndTheLevel) {
-    ConsoleResult r = run_ok(
-        "boot\n"
-        "frames 1\n"
-        "active Menu/Privacy\n"
-        "text MainMenuController.TotalCoinsText\n"
-        "get int isAdsPlay\n"
-        "volume\n"
-        "press Menu/Main/Settings\n"
-        "field Slider.value\n"            // the sensitivity slider
-        "field AudioSource.volume\n"      // the music, at the music slider's 0.75
-        "quality\n"
-        "press Menu/Settings/Quick/Close\n"
-        "press Menu/Privacy/Card/Accept\n" +
-        kIntoFirstMapLevel +
-        "static enemiesActive\n"
-        "static autofireflag\n"
-        "active GameController.AutofireSprite\n"
-        "volume\n"
-        "field MouseLook.sensitivity\n"
-        "wait 1\n"
-        "field PlayerWeapons.current_weapon\n"
-        "get int GunID\n");
-    EXPECT_EQ(r.lines(), (std::vector<std::string>{"true", "0", "0", "1", "3", "0.75", "0", "3", "true", "true", "1",
-                                                   "3", "3", "0"}));
+    EXPECT_TRUE(plays({{"boot"},
+                       {"active Menu/Privacy", "true"},
+                       {"text MainMenuController.TotalCoinsText", "0"},
+                       {"get int isAdsPlay", "0"},
+                       {"volume", "1"},
+                       {"press Menu/Main/Settings"},
+                       {"field Slider.value", "3", "the sensitivity slider"},
+                       {"field AudioSource.volume", "0.75", "the music, at the music slider's 0.75"},
+                       {"quality", "0"},
+                       {"press Menu/Settings/Quick/Close"},
+                       {"press Menu/Privacy/Card/Accept"},
+                       {kIntoFirstMapLevel},
+                       {"static enemiesActive", "3"},
+                       {"static autofireflag", "true"},
+                       {"active GameController.AutofireSprite", "true"},
+                       {"volume", "1"},
+                       {"field MouseLook.sensitivity", "3"},
+                       {"wait 1"},
+                       {"field PlayerWeapons.current_weapon", "3", "gun 0 is kit weapon 3"},
+                       {"get int GunID", "0"}}));
 }
 
 TEST(GameScenario, AMapLevelFromTheMainMenuEndsOnTheCompletePanelWithTheMapsRewardAndNextPlaysOn) {
     // Map 1 (the second map) with two levels open; its level 2 pays reward entry 1.
-    ConsoleResult r = run_ok(
-        "set string AutoFire False\n"
-        "set int UnlockLevelsMap2 2\n"
-        "boot\n"
-        "frames 1\n"
-        "press Menu/Privacy/Card/Accept\n"
-        "press Menu/Main/Play\n"
-        "wait 2.6\n"
-        "press Menu/GunSelection/Play\n"
-        "press Menu/LevelChoice/Maps/Map1\n"
-        "press Menu/LevelChoice/MapLevels/Map1/Buttons/Level2\n"
-        "until-scene GamePlay\n"
-        "frames 1\n"
-        "static ModeNo\n"
-        "static enemiesActive\n" +
-        kKillTargetOfThree +
-        "active Panels/CompletePanel\n"
-        "text Panels/CompletePanel/Window/Rewards\n"
-        "get int TotalCoins\n"
-        "get int CurrentLevel\n"
-        "get int UnlockedLevels\n"
-        "events\n"
-        "timescale\n"
-        "press Panels/CompletePanel/Window/Next\n"
-        "wait 10\n"
-        "scene\n"
-        "static ModeNo\n"
-        "static enemiesActive\n"         // the target of "CurrentLevel"
-        "timescale\n"
-        "call GameController.OnMainMenu\n"
-        "until-scene MainMenu\n"
-        "frames 1\n"
-        "text MainMenuController.TotalCoinsText\n"
-        "static ModeNo\n");
-    // The mission flow was never opened, so its stored levels start absent: the win unlocks
-    // the level-selection flow's first level, and Next plays level 1's target again.
-    EXPECT_EQ(r.lines(), (std::vector<std::string>{"1", "3", "true", "150", "150", "1", "1",
-                                                   "GameStarted,PlayButton,GunSelected,SelectLevelMap22,CompleteLevel0",
-                                                   "0", "GamePlay", "1", "3", "1", "150", "0"}));
+    EXPECT_TRUE(plays({{"set string AutoFire False"},
+                       {"set int UnlockLevelsMap2 2"},
+                       {"boot"},
+                       {"press Menu/Privacy/Card/Accept"},
+                       {"press Menu/Main/Play"},
+                       {"wait 2.6"},
+                       {"press Menu/GunSelection/Play"},
+                       {"press Menu/LevelChoice/Maps/Map1"},
+                       {"press Menu/LevelChoice/MapLevels/Map1/Buttons/Level2"},
+                       {"until-scene GamePlay"},
+                       {"frames 1"},
+                       {"static ModeNo", "1"},
+                       {"static enemiesActive", "3"},
+                       {kKillTargetOfThree},
+                       {"active Panels/CompletePanel", "true"},
+                       {"text Panels/CompletePanel/Window/Rewards", "150", "reward entry 1"},
+                       {"get int TotalCoins", "150"},
+                       // The mission flow was never opened, so its stored levels start absent: the
+                       // win unlocks the level-selection flow's first level.
+                       {"get int CurrentLevel", "1"},
+                       {"get int UnlockedLevels", "1"},
+                       {"events", "GameStarted,PlayButton,GunSelected,SelectLevelMap22,CompleteLevel0"},
+                       {"timescale", "0"},
+                       {"press Panels/CompletePanel/Window/Next"},
+                       {"wait 10"},
+                       {"scene", "GamePlay"},
+                       {"static ModeNo", "1"},
+                       {"static enemiesActive", "3", "Next plays level 1's target again"},
+                       {"timescale", "1"},
+                       {"call GameController.OnMainMenu"},
+                       {"until-scene MainMenu"},
+                       {"frames 1"},
+                       {"text MainMenuController.TotalCoinsText", "150"},
+                       {"static ModeNo", "0"}}));
 }
 
 // The failure event names the mission of the level-selection flow: 0, since this run
 // never opened it, and so nothing seeded its stored levels either.
 TEST(GameScenario, DyingInALevelOpensTheFailedPanelAndTheMenuButtonLeavesWithNothingPaid) {
-    ConsoleResult r = run_ok(
-        "boot\n"
-        "frames 1\n" + kIntoFirstMapLevel +
-        "hurt-player 1000\n"
-        "wait 3.1\n"
-        "active Panels/FailedPanel\n"
-        "active Player\n"
-        "timescale\n"
-        "volume\n"
-        "events\n"
-        "press Panels/FailedPanel/Window/MainMenu\n"
-        "until-scene MainMenu\n"
-        "frames 1\n"
-        "timescale\n"
-        "volume\n"
-        "static ModeNo\n"
-        "get int TotalCoins\n"
-        "get int CurrentLevel\n"
-        "get int UnlockedLevels\n");
-    EXPECT_EQ(r.lines(), (std::vector<std::string>{"true", "false", "0", "0",
-                                                   "GameStarted,PlayButton,GunSelected,SelectLevel1,LevelFailed0", "1",
-                                                   "1", "0", "absent", "absent", "absent"}));
+    EXPECT_TRUE(plays({{"boot"},
+                       {kIntoFirstMapLevel},
+                       {"hurt-player 1000"},
+                       {"wait 3.1"},
+                       {"active Panels/FailedPanel", "true"},
+                       {"active Player", "false"},
+                       {"timescale", "0"},
+                       {"volume", "0"},
+                       {"events", "GameStarted,PlayButton,GunSelected,SelectLevel1,LevelFailed0"},
+                       {"press Panels/FailedPanel/Window/MainMenu"},
+                       {"until-scene MainMenu"},
+                       {"frames 1"},
+                       {"timescale", "1"},
+                       {"volume", "1"},
+                       {"static ModeNo", "0"},
+                       {"get int TotalCoins", "absent", "nothing paid"},
+                       {"get int CurrentLevel", "absent"},
+                       {"get int UnlockedLevels", "absent"}}));
 }
 
 TEST(GameScenario, SurvivalFromTheMenuRunsWaveOneThenWaveTwoAndPaysEach) {
-    ConsoleResult r = run_ok(
-        "set string AutoFire False\n"   // only the script's kills
-        "boot\n"
-        "frames 1\n"
-        "press Menu/Main/Survival\n"
-        "wait 2.6\n"
-        "press Menu/GunSelection/Play\n"
-        "until-scene GamePlay\n"
-        "frames 1\n"
-        "enemies\n"
-        "wait 5.5\n"
-        "field MyWaveManager.waveNumber\n"
-        "text HUD/Dialogue/Message\n"
-        "text HUD/KillCounter/Total\n"
-        "enemies\n"
-        "kill 3\n"
-        "wait 1\n"
-        "get int TotalCoins\n"
-        "text HUD/Dialogue/Message\n"
-        "text HUD/KillCounter/Kills\n"
-        "wait 12\n"
-        "field MyWaveManager.waveNumber\n"
-        "text HUD/KillCounter/Total\n"
-        "enemies\n"
-        "kill 4\n"
-        "wait 1\n"
-        "get int TotalCoins\n"
-        "text HUD/Dialogue/Message\n"
-        "events\n");
-    EXPECT_EQ(r.lines(),
-              (std::vector<std::string>{"0", "1", "Wave Number 1", "/ 3", "3", "110", "Wave 1 Ended", "3", "2", "/ 4",
-                                        "4", "230", "Wave 2 Ended",
-                                        "GameStarted,SurvivalButton,GunSelected,Wave1,Wave2"}));
+    EXPECT_TRUE(plays({{"set string AutoFire False", std::nullopt, "only the script's kills"},
+                       {"boot"},
+                       {"press Menu/Main/Survival"},
+                       {"wait 2.6"},
+                       {"press Menu/GunSelection/Play"},
+                       {"until-scene GamePlay"},
+                       {"frames 1"},
+                       {"enemies", "0", "before the first wave"},
+                       {"wait 5.5"},
+                       {"field MyWaveManager.waveNumber", "1"},
+                       {"text HUD/Dialogue/Message", "Wave Number 1"},
+                       {"text HUD/KillCounter/Total", "/ 3"},
+                       {"enemies", "3"},
+                       {"kill 3"},
+                       {"wait 1"},
+                       {"get int TotalCoins", "110", "wave 1's pay"},
+                       {"text HUD/Dialogue/Message", "Wave 1 Ended"},
+                       {"text HUD/KillCounter/Kills", "3"},
+                       {"wait 12"},
+                       {"field MyWaveManager.waveNumber", "2"},
+                       {"text HUD/KillCounter/Total", "/ 4"},
+                       {"enemies", "4"},
+                       {"kill 4"},
+                       {"wait 1"},
+                       {"get int TotalCoins", "230", "wave 2's pay on top"},
+                       {"text HUD/Dialogue/Message", "Wave 2 Ended"},
+                       {"events", "GameStarted,SurvivalButton,GunSelected,Wave1,Wave2"}}));
 }
 
 TEST(GameScenario, AGunBoughtWithLevelCoinsIsTheGunCarriedIntoTheNextLevel) {
     // 1400 saved, level 1 of map 0 pays 100: exactly the 1500 of gun 1.
-    ConsoleResult r = run_ok(
-        "set int TotalCoins 1400\n"
-        "set string AutoFire False\n"
-        "boot\n"
-        "frames 1\n" + kIntoFirstMapLevel + kKillTargetOfThree +
-        "get int TotalCoins\n"
-        "press Panels/CompletePanel/Window/MainMenu\n"
-        "until-scene MainMenu\n"
-        "frames 1\n"
-        "press Menu/Main/Play\n"
-        "wait 2.6\n"
-        "press Menu/GunSelection/Next\n"
-        "active Menu/GunSelection/Play\n"
-        "press Menu/GunSelection/Buy\n"
-        "get int TotalCoins\n"
-        "get string Lock1\n"
-        "press Menu/GunSelection/Next\n"
-        "press Menu/GunSelection/Buy\n"   // 3000, not enough
-        "log-has NotEnough\n"
-        "get string Lock2\n"
-        "press Menu/GunSelection/Previous\n"
-        "press Menu/GunSelection/Play\n"
-        "press Menu/LevelChoice/Maps/Map0\n"
-        "press Menu/LevelChoice/MapLevels/Map0/Buttons/Level1\n"
-        "until-scene GamePlay\n"
-        "frames 1\n"
-        "wait 1\n"
-        "get int GunID\n"
-        "field PlayerWeapons.current_weapon\n");
-    EXPECT_EQ(r.lines(), (std::vector<std::string>{"1500", "false", "0", "Unlock", "true", "absent", "1", "4"}));
+    EXPECT_TRUE(plays({{"set int TotalCoins 1400"},
+                       {"set string AutoFire False"},
+                       {"boot"},
+                       {kIntoFirstMapLevel},
+                       {kKillTargetOfThree},
+                       {"get int TotalCoins", "1500"},
+                       {"press Panels/CompletePanel/Window/MainMenu"},
+                       {"until-scene MainMenu"},
+                       {"frames 1"},
+                       {"press Menu/Main/Play"},
+                       {"wait 2.6"},
+                       {"press Menu/GunSelection/Next"},
+                       {"active Menu/GunSelection/Play", "false", "gun 1 is not owned yet"},
+                       {"press Menu/GunSelection/Buy"},
+                       {"get int TotalCoins", "0"},
+                       {"get string Lock1", "Unlock"},
+                       {"press Menu/GunSelection/Next"},
+                       {"press Menu/GunSelection/Buy", std::nullopt, "3000, not enough"},
+                       {"log-has NotEnough", "true"},
+                       {"get string Lock2", "absent"},
+                       {"press Menu/GunSelection/Previous"},
+                       {"press Menu/GunSelection/Play"},
+                       {"press Menu/LevelChoice/Maps/Map0"},
+                       {"press Menu/LevelChoice/MapLevels/Map0/Buttons/Level1"},
+                       {"until-scene GamePlay"},
+                       {"frames 1"},
+                       {"wait 1"},
+                       {"get int GunID", "1"},
+                       {"field PlayerWeapons.current_weapon", "4", "gun 1 is kit weapon 4"}}));
 }
 
+// From gun selection through the mission flow to chapter 1's missions.
+const std::string kToChapterOne =
+    "press Menu/GunSelection/Play\n"
+    "press Menu/LevelChoice/StoryMissions\n"
+    "press Menu/LevelChoice/Missions/Modes/Mode1\n"
+    "press Menu/LevelChoice/Missions/Modes/Start\n"
+    "press Menu/LevelChoice/Missions/Chapters/ChapterList/Chapter1\n";
+
 TEST(GameScenario, TheMissionFlowStartsMissionOneInTheLevelSceneAndItsWinUnlocksMissionTwo) {
-    ConsoleResult r = run_ok(
-        "set string AutoFire False\n"
-        "boot\n"
-        "frames 1\n"
-        "press Menu/Main/Play\n"
-        "wait 2.6\n"
-        "press Menu/GunSelection/Play\n"
-        "press Menu/LevelChoice/StoryMissions\n"
-        "press Menu/LevelChoice/Missions/Modes/Mode1\n"
-        "press Menu/LevelChoice/Missions/Modes/Start\n"
-        "press Menu/LevelChoice/Missions/Chapters/ChapterList/Chapter1\n"
-        "active " + kStory + "2/Lock\n"
-        "press " + kStory + "1\n"
-        "wait 1.1\n"
-        "active Menu/LevelChoice/Missions/Chapters/Briefing\n"
-        "press Menu/LevelChoice/Missions/Chapters/Briefing/Card/Start\n"
-        "until-scene GamePlay\n"
-        "frames 1\n"
-        "static selectedLevel\n"
-        "static ModeNo\n"
-        "static enemiesActive\n" +
-        kKillTargetOfThree +
-        "active Panels/CompletePanel\n"
-        "get int UnlockedLevels\n"
-        "get int CurrentLevel\n"
-        "get int TotalCoins\n"          // the map flow's reward table: no chosen level, entry 0
-        "events\n"
-        "press Panels/CompletePanel/Window/MainMenu\n"
-        "until-scene MainMenu\n"
-        "frames 1\n"
-        "call MainMenuController.OnPlay\n"
-        "wait 2.6\n"
-        "press Menu/GunSelection/Play\n"
-        "press Menu/LevelChoice/StoryMissions\n"
-        "press Menu/LevelChoice/Missions/Modes/Mode1\n"
-        "press Menu/LevelChoice/Missions/Modes/Start\n"
-        "press Menu/LevelChoice/Missions/Chapters/ChapterList/Chapter1\n"
-        "active " + kStory + "2/Lock\n"
-        "static selectedLevel\n");
-    EXPECT_EQ(r.lines(), (std::vector<std::string>{"true", "true", "1", "0", "3", "true", "2", "2", "100",
-                                                   "GameStarted,PlayButton,GunSelected,LevelSelected1,CompleteLevel1",
-                                                   "false", "2"}));
+    EXPECT_TRUE(plays({{"set string AutoFire False"},
+                       {"boot"},
+                       {"press Menu/Main/Play"},
+                       {"wait 2.6"},
+                       {kToChapterOne},
+                       {"active " + kStory + "2/Lock", "true", "mission 2 is locked"},
+                       {"press " + kStory + "1"},
+                       {"wait 1.1"},
+                       {"active Menu/LevelChoice/Missions/Chapters/Briefing", "true"},
+                       {"press Menu/LevelChoice/Missions/Chapters/Briefing/Card/Start"},
+                       {"until-scene GamePlay"},
+                       {"frames 1"},
+                       {"static selectedLevel", "1"},
+                       {"static ModeNo", "0"},
+                       {"static enemiesActive", "3"},
+                       {kKillTargetOfThree},
+                       {"active Panels/CompletePanel", "true"},
+                       {"get int UnlockedLevels", "2"},
+                       {"get int CurrentLevel", "2"},
+                       {"get int TotalCoins", "100", "the map flow's reward table: no chosen level, entry 0"},
+                       {"events", "GameStarted,PlayButton,GunSelected,LevelSelected1,CompleteLevel1"},
+                       {"press Panels/CompletePanel/Window/MainMenu"},
+                       {"until-scene MainMenu"},
+                       {"frames 1"},
+                       {"call MainMenuController.OnPlay"},
+                       {"wait 2.6"},
+                       {kToChapterOne},
+                       {"active " + kStory + "2/Lock", "false", "the win unlocked mission 2"},
+                       {"static selectedLevel", "2"}}));
 }
 
 TEST(GameScenario, TheSettingsPanelsChoicesLastIntoTheNextRunOfTheSameStoreFile) {
@@ -277,42 +252,34 @@ TEST(GameScenario, TheSettingsPanelsChoicesLastIntoTheNextRunOfTheSameStoreFile)
     app::Options o;
     o.store = (dir.path() / "settings.db").string();
     const std::string panel = "Menu/Settings/Panel/SettingsPanel/";
-    ConsoleResult first = run_ok(
-        "boot\n"
-        "frames 1\n"
-        "press Menu/Privacy/Card/Accept\n"
-        "press Menu/Main/Settings\n"
-        "call Slider.set_value 5.5\n"
-        "press " + panel + "SoundButton\n"
-        "press " + panel + "GraphicsHigh\n"
-        "press " + panel + "AutoFire\n"
-        "volume\n"
-        "quality\n"
-        "quit\n",
-        o);
-    EXPECT_EQ(first.lines(), (std::vector<std::string>{"0", "3"}));
-
-    ConsoleResult second = run_ok(
-        "has Privacy\n"
-        "boot\n"
-        "frames 1\n"
-        "active Menu/Privacy\n"
-        "volume\n"
-        "press Menu/Main/Settings\n"
-        "field Slider.value\n"
-        "quality\n"
-        "get string Graphics\n"
-        "get string Music\n"
-        "get string AutoFire\n"
-        "press Menu/Settings/Quick/Close\n" +
-        kIntoFirstMapLevel +
-        "volume\n"
-        "static autofireflag\n"
-        "active GameController.AutofireSprite\n"
-        "field MouseLook.sensitivity\n",
-        o);
-    EXPECT_EQ(second.lines(), (std::vector<std::string>{"true", "false", "0", "5.5", "3", "High", "False", "False",
-                                                        "0", "false", "false", "5.5"}));
+    EXPECT_TRUE(plays({{"boot"},
+                       {"press Menu/Privacy/Card/Accept"},
+                       {"press Menu/Main/Settings"},
+                       {"call Slider.set_value 5.5"},
+                       {"press " + panel + "SoundButton"},
+                       {"press " + panel + "GraphicsHigh"},
+                       {"press " + panel + "AutoFire"},
+                       {"volume", "0"},
+                       {"quality", "3"},
+                       {"quit"}},
+                      o));
+    EXPECT_TRUE(plays({{"has Privacy", "true", "stored by the first run"},
+                       {"boot"},
+                       {"active Menu/Privacy", "false"},
+                       {"volume", "0"},
+                       {"press Menu/Main/Settings"},
+                       {"field Slider.value", "5.5"},
+                       {"quality", "3"},
+                       {"get string Graphics", "High"},
+                       {"get string Music", "False"},
+                       {"get string AutoFire", "False"},
+                       {"press Menu/Settings/Quick/Close"},
+                       {kIntoFirstMapLevel},
+                       {"volume", "0", "music off in the level too"},
+                       {"static autofireflag", "false"},
+                       {"active GameController.AutofireSprite", "false"},
+                       {"field MouseLook.sensitivity", "5.5", "the stored sensitivity reaches the look"}},
+                      o));
 }
 
 TEST(GameScenario, TheExitPanelsYesEndsTheRunAsItClosesTheWindow) {

@@ -6,191 +6,151 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "game/menus/main_menu_controller.h"
-#include "game/progress/game_values.h"
 #include "tests/support/console_run.h"
 
 namespace vt::test {
 namespace {
 
-// Game-wide values live as long as the process, and every run here shares this test
-// program's process: start each run with the values a fresh program has.
-ConsoleResult fresh_run(const std::string& script, app::Options options = {}) {
-    MainMenuController::ModeNo = 0;
-    Constants::selectedLevel = Constants::selectedMode = Constants::selectedChapter = Constants::startingLevel = 0;
-    return run_console(script, std::move(options));
-}
-
 const std::string kMapLevels = "Menu/LevelChoice/MapLevels/";
 const std::string kStory = "Menu/LevelChoice/Missions/Chapters/ChapterDescription/Story/";
 
 TEST(MenusScenario, FirstRunShowsPrivacyAndOnlyTheFirstMapLevelUnlocked) {
-    ConsoleResult r = fresh_run(
-        "boot\n"
-        "frames 1\n"
-        "active Menu/Privacy\n"
-        "get int UnlockLevels\n"
-        "get int UnlockLevelsMap2\n"
-        "get string Lock0\n"
-        "get int UnlockedLevels\n"
-        "get int CurrentLevel\n"
-        "static selectedLevel\n"
-        "text MainMenuController.TotalCoinsText\n"
-        "field MainMenuController.GunModelPrice\n"
-        "press Menu/Privacy/Card/Accept\n"
-        "active Menu/Privacy\n"
-        "get string Privacy\n"
-        "log-has \"no picture\"\n");
-    EXPECT_EQ(r.status, 0) << r.out;
-    // The mission flow's levels are seeded when that flow first opens, not at the menu.
-    EXPECT_EQ(r.lines(), (std::vector<std::string>{"true", "1", "absent", "Unlock", "absent", "absent", "0", "0",
-                                                   "[0, 1500, 3000, 5000, 8000, 12000]", "false", "Yes", "false"}));
+    EXPECT_TRUE(plays({{"boot"},
+                       {"active Menu/Privacy", "true", "the privacy notice on a first run"},
+                       {"get int UnlockLevels", "1"},
+                       {"get int UnlockLevelsMap2", "absent"},
+                       {"get string Lock0", "Unlock", "gun 0 is owned"},
+                       // The mission flow's levels are seeded when that flow first opens, not at the menu.
+                       {"get int UnlockedLevels", "absent"},
+                       {"get int CurrentLevel", "absent"},
+                       {"static selectedLevel", "0"},
+                       {"text MainMenuController.TotalCoinsText", "0"},
+                       {"field MainMenuController.GunModelPrice", "[0, 1500, 3000, 5000, 8000, 12000]"},
+                       {"press Menu/Privacy/Card/Accept"},
+                       {"active Menu/Privacy", "false"},
+                       {"get string Privacy", "Yes"},
+                       {"log-has \"no picture\"", "false", "every image of the menu is found"}}));
 }
 
 TEST(MenusScenario, TheMapFlowBuysAGunChecksTheLockAndLoadsTheLevel) {
-    ConsoleResult r = fresh_run(
-        "set int TotalCoins 1500\n"
-        "boot\n"
-        "frames 1\n"
-        "press Menu/Main/Play\n"
-        "wait 2.6\n"
-        "active Menu/GunSelection\n"
-        "press Menu/GunSelection/Next\n"
-        "text Menu/GunSelection/PriceFrame/Price\n"
-        "press Menu/GunSelection/Buy\n"
-        "get string Lock1\n"
-        "get int TotalCoins\n"
-        "text MainMenuController.TotalCoinsText\n"
-        "active Menu/GunSelection/Play\n"
-        "press Menu/GunSelection/Next\n"
-        "press Menu/GunSelection/Buy\n"
-        "log-has NotEnough\n"
-        "press Menu/GunSelection/Previous\n"
-        "press Menu/GunSelection/Play\n"
-        "get int GunID\n"
-        "active Menu/LevelChoice\n"
-        "press Menu/LevelChoice/Maps/Map1\n"
-        "static ModeNo\n"
-        "active " + kMapLevels + "Map1/Buttons/Level1/Lock\n"
-        "press " + kMapLevels + "Map1/Buttons/Level1\n"
-        "press " + kMapLevels + "Back\n"
-        "press Menu/LevelChoice/Maps/Map0\n"
-        "active " + kMapLevels + "Map0/Buttons/Level1/Lock\n"
-        "active " + kMapLevels + "Map0/Buttons/Level2/Lock\n"
-        "press " + kMapLevels + "Map0/Buttons/Level1\n"
-        "events\n"
-        "get int LevelNo\n"
-        "active Menu/Loading\n"
-        "until-scene GamePlay\n"
-        "static ModeNo\n");
-    EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(r.lines(), (std::vector<std::string>{"true", "1500", "Unlock", "0", "0", "true", "true", "1", "true", "1",
-                                                   "true", "false", "true", "GameStarted,PlayButton,GunSelected,SelectLevel1",
-                                                   "1", "true", "0"}));
+    EXPECT_TRUE(plays({{"set int TotalCoins 1500"},
+                       {"boot"},
+                       {"press Menu/Main/Play"},
+                       {"wait 2.6"},
+                       {"active Menu/GunSelection", "true"},
+                       {"press Menu/GunSelection/Next"},
+                       {"text Menu/GunSelection/PriceFrame/Price", "1500"},
+                       {"press Menu/GunSelection/Buy"},
+                       {"get string Lock1", "Unlock", "bought"},
+                       {"get int TotalCoins", "0", "paid"},
+                       {"text MainMenuController.TotalCoinsText", "0"},
+                       {"active Menu/GunSelection/Play", "true"},
+                       {"press Menu/GunSelection/Next"},
+                       {"press Menu/GunSelection/Buy"},
+                       {"log-has NotEnough", "true", "too few coins for the next"},
+                       {"press Menu/GunSelection/Previous"},
+                       {"press Menu/GunSelection/Play"},
+                       {"get int GunID", "1"},
+                       {"active Menu/LevelChoice", "true"},
+                       {"press Menu/LevelChoice/Maps/Map1"},
+                       {"static ModeNo", "1"},
+                       {"active " + kMapLevels + "Map1/Buttons/Level1/Lock", "true", "map 1 is locked"},
+                       {"press " + kMapLevels + "Map1/Buttons/Level1"},
+                       {"press " + kMapLevels + "Back"},
+                       {"press Menu/LevelChoice/Maps/Map0"},
+                       {"active " + kMapLevels + "Map0/Buttons/Level1/Lock", "false"},
+                       {"active " + kMapLevels + "Map0/Buttons/Level2/Lock", "true"},
+                       {"press " + kMapLevels + "Map0/Buttons/Level1"},
+                       {"events", "GameStarted,PlayButton,GunSelected,SelectLevel1"},
+                       {"get int LevelNo", "1"},
+                       {"active Menu/Loading", "true"},
+                       {"until-scene GamePlay"},
+                       {"static ModeNo", "0"}}));
 }
 
 TEST(MenusScenario, SurvivalIsPlayedAgainAfterGoingBackThroughGunSelection) {
-    ConsoleResult r = fresh_run(
-        "boot\n"
-        "frames 1\n"
-        "press Menu/Main/Survival\n"
-        "wait 2.6\n"
-        "press Menu/GunSelection/Back\n"
-        "active Menu/Main\n"
-        "press Menu/Main/Play\n"
-        "wait 2.6\n"
-        "press Menu/GunSelection/Play\n"
-        "active Menu/LevelChoice\n"
-        "static ModeNo\n"
-        "events\n"
-        "until-scene GamePlay\n");
-    EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(r.lines(), (std::vector<std::string>{"true", "false", "6",
-                                                   "GameStarted,SurvivalButton,PlayButton,GunSelected"}));
+    EXPECT_TRUE(plays({{"boot"},
+                       {"press Menu/Main/Survival"},
+                       {"wait 2.6"},
+                       {"press Menu/GunSelection/Back"},
+                       {"active Menu/Main", "true"},
+                       {"press Menu/Main/Play"},
+                       {"wait 2.6"},
+                       {"press Menu/GunSelection/Play"},
+                       {"active Menu/LevelChoice", "false"},
+                       {"static ModeNo", "6"},
+                       {"events", "GameStarted,SurvivalButton,PlayButton,GunSelected"},
+                       {"until-scene GamePlay"}}));
 }
 
 TEST(MenusScenario, TheMissionFlowBriefsAndStartsAMissionWithAnInterstitial) {
     app::Options o;
     o.memory_mb = 4000;
-    ConsoleResult r = fresh_run(
-        "boot\n"
-        "wait 2\n"
-        "ads shown\n"
-        "call MainMenuController.OnPlay\n"
-        "wait 2.6\n"
-        "ads shown\n"
-        "press Menu/GunSelection/Play\n"
-        "press Menu/LevelChoice/StoryMissions\n"
-        "press Menu/LevelChoice/Missions/Modes/Mode2\n"
-        "press Menu/LevelChoice/Missions/Modes/Start\n"
-        "active Menu/MissionLoading\n"
-        "wait 3.1\n"
-        "active Menu/MissionLoading\n"
-        "press Menu/LevelChoice/Missions/Modes/Mode1\n"
-        "press Menu/LevelChoice/Missions/Modes/Start\n"
-        "active Menu/LevelChoice/Missions/Chapters\n"
-        "press Menu/LevelChoice/Missions/Chapters/ChapterList/Chapter2\n"
-        "static selectedChapter\n"
-        "active " + kStory + "Prev\n"
-        "press " + kStory + "Next\n"
-        "frames 1\n"
-        "active " + kStory + "Prev\n"
-        "active " + kStory + "6/Lock\n"
-        "press " + kStory + "Prev\n"
-        "press " + kStory + "1\n"
-        "get int HighlighterLevelNumber\n"
-        "active Menu/LevelChoice/Missions/Chapters/Briefing\n"
-        "wait 1.1\n"
-        "text Menu/LevelChoice/Missions/Chapters/Briefing/Card/Bonus\n"
-        "text Menu/LevelChoice/Missions/Chapters/Briefing/Card/Description\n"
-        "press Menu/LevelChoice/Missions/Chapters/Briefing/Card/Start\n"
-        "events\n"
-        "get int lastSelectedLevel\n"
-        "wait 2.1\n"
-        "ads shown\n"
-        "until-scene GamePlay\n",
-        o);
-    EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(r.lines(),
-              (std::vector<std::string>{"first:banner", "first:interstitial", "true", "false", "true", "1", "false",
-                                        "true", "true", "1", "false", "500",
-                                        "Hi commando! You have entered the enemy site. go get all enemy personnel.",
-                                        "GameStarted,PlayButton,GunSelected,LevelSelected1", "0",
-                                        "first:interstitial"}));
+    EXPECT_TRUE(plays({{"boot"},
+                       {"wait 2"},
+                       {"ads shown", "first:banner"},
+                       {"call MainMenuController.OnPlay"},
+                       {"wait 2.6"},
+                       {"ads shown", "first:interstitial", "the break before gun selection"},
+                       {"press Menu/GunSelection/Play"},
+                       {"press Menu/LevelChoice/StoryMissions"},
+                       {"press Menu/LevelChoice/Missions/Modes/Mode2"},
+                       {"press Menu/LevelChoice/Missions/Modes/Start"},
+                       {"active Menu/MissionLoading", "true"},
+                       {"wait 3.1"},
+                       {"active Menu/MissionLoading", "false"},
+                       {"press Menu/LevelChoice/Missions/Modes/Mode1"},
+                       {"press Menu/LevelChoice/Missions/Modes/Start"},
+                       {"active Menu/LevelChoice/Missions/Chapters", "true"},
+                       {"press Menu/LevelChoice/Missions/Chapters/ChapterList/Chapter2"},
+                       {"static selectedChapter", "1"},
+                       {"active " + kStory + "Prev", "false"},
+                       {"press " + kStory + "Next"},
+                       {"frames 1"},
+                       {"active " + kStory + "Prev", "true"},
+                       {"active " + kStory + "6/Lock", "true"},
+                       {"press " + kStory + "Prev"},
+                       {"press " + kStory + "1"},
+                       {"get int HighlighterLevelNumber", "1"},
+                       {"active Menu/LevelChoice/Missions/Chapters/Briefing", "false"},
+                       {"wait 1.1"},
+                       {"text Menu/LevelChoice/Missions/Chapters/Briefing/Card/Bonus", "500"},
+                       {"text Menu/LevelChoice/Missions/Chapters/Briefing/Card/Description",
+                        "Hi commando! You have entered the enemy site. go get all enemy personnel."},
+                       {"press Menu/LevelChoice/Missions/Chapters/Briefing/Card/Start"},
+                       {"events", "GameStarted,PlayButton,GunSelected,LevelSelected1"},
+                       {"get int lastSelectedLevel", "0"},
+                       {"wait 2.1"},
+                       {"ads shown", "first:interstitial", "the break before the mission"},
+                       {"until-scene GamePlay"}},
+                      o));
 }
 
 TEST(MenusScenario, TheRewardedVideoPaysTwoHundredFiftyCoins) {
-    ConsoleResult r = fresh_run(
-        "boot\n"
-        "wait 2\n"
-        "press Menu/Main/FreeCoins/Button\n"
-        "wait 40\n"
-        "ads shown\n"
-        "get int TotalCoins\n"
-        "text MainMenuController.TotalCoinsText\n");
-    EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(r.lines(), (std::vector<std::string>{"first:banner,first:rewarded", "250", "250"}));
+    EXPECT_TRUE(plays({{"boot"},
+                       {"wait 2"},
+                       {"press Menu/Main/FreeCoins/Button"},
+                       {"wait 40"},
+                       {"ads shown", "first:banner,first:rewarded"},
+                       {"get int TotalCoins", "250"},
+                       {"text MainMenuController.TotalCoinsText", "250"}}));
 }
 
 TEST(MenusScenario, BackToTheMainMenuRebuildsTheMenuFromItsTemplate) {
-    ConsoleResult r = fresh_run(
-        "boot\n"
-        "frames 1\n"
-        "call MainMenuController.OnPlay\n"
-        "wait 2.6\n"
-        "press Menu/GunSelection/Play\n"
-        "press Menu/LevelChoice/StoryMissions\n"
-        "press Menu/LevelChoice/Missions/Modes/Back\n"
-        "frames 2\n"
-        "active Menu/Main\n"
-        "active Menu/LevelChoice\n"
-        "active Menu/GunSelection\n"
-        "static startingLevel\n"
-        "press Menu/Main/Play\n"
-        "wait 2.6\n"
-        "active Menu/GunSelection\n");
-    EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(r.lines(), (std::vector<std::string>{"true", "false", "false", "5", "true"}));
+    EXPECT_TRUE(plays({{"boot"},
+                       {"call MainMenuController.OnPlay"},
+                       {"wait 2.6"},
+                       {"press Menu/GunSelection/Play"},
+                       {"press Menu/LevelChoice/StoryMissions"},
+                       {"press Menu/LevelChoice/Missions/Modes/Back"},
+                       {"frames 2"},
+                       {"active Menu/Main", "true"},
+                       {"active Menu/LevelChoice", "false"},
+                       {"active Menu/GunSelection", "false"},
+                       {"static startingLevel", "5"},
+                       {"press Menu/Main/Play"},
+                       {"wait 2.6"},
+                       {"active Menu/GunSelection", "true", "the rebuilt menu plays on"}}));
 }
 
 // A store file that lasts across two runs of the game.
@@ -214,31 +174,22 @@ TEST(MenusScenario, AfterUnlockAllLevelsTheNextRunOpensEveryMapAndWritesNothingN
     StoreFile file;
     app::Options o;
     o.store = file.path();
-    ConsoleResult first = fresh_run(
-        "boot\n"
-        "frames 1\n"
-        "press Menu/Privacy/Card/Accept\n"
-        "press Menu/Main/Store\n"
-        "press Menu/Store/Card/Cash/UnlockAll\n"
-        "get int UnlockLevelsMap5\n",
-        o);
-    EXPECT_EQ(first.status, 0) << first.out;
-    EXPECT_EQ(first.lines(), std::vector<std::string>{"12"});
-
-    ConsoleResult second = fresh_run(
-        "boot\n"
-        "frames 1\n"
-        "active Menu/Privacy\n"
-        "call MainMenuController.OnPlay\n"
-        "wait 2.6\n"
-        "press Menu/GunSelection/Play\n"
-        "press Menu/LevelChoice/Maps/Map4\n"
-        "active " + kMapLevels + "Map4/Buttons/Level12/Lock\n"
-        "get int UnlockLevels\n"
-        "get int UnlockLevelsMap3\n",
-        o);
-    EXPECT_EQ(second.status, 0) << second.out;
-    EXPECT_EQ(second.lines(), (std::vector<std::string>{"false", "false", "12", "12"}));
+    EXPECT_TRUE(plays({{"boot"},
+                       {"press Menu/Privacy/Card/Accept"},
+                       {"press Menu/Main/Store"},
+                       {"press Menu/Store/Card/Cash/UnlockAll"},
+                       {"get int UnlockLevelsMap5", "12"}},
+                      o));
+    EXPECT_TRUE(plays({{"boot"},
+                       {"active Menu/Privacy", "false", "accepted in the first run"},
+                       {"call MainMenuController.OnPlay"},
+                       {"wait 2.6"},
+                       {"press Menu/GunSelection/Play"},
+                       {"press Menu/LevelChoice/Maps/Map4"},
+                       {"active " + kMapLevels + "Map4/Buttons/Level12/Lock", "false", "every map open"},
+                       {"get int UnlockLevels", "12"},
+                       {"get int UnlockLevelsMap3", "12"}},
+                      o));
 }
 
 }  // namespace

@@ -29,31 +29,26 @@ const std::string kPanel = "Menu/Settings/Panel/SettingsPanel";
 
 TEST(SettingsScenario, ThePanelsControlsStoreAndApplyTheirSettings) {
     const std::string p = kPanel;
-    ConsoleResult r = run_console(
-        "boot\n"
-        "call MainMenuController.OnSetting \"Open\"\n"
-        "active " + p + "\n"
-        "quality\n"
-        "press " + p + "/SoundButton\n"
-        "get string Music\n"
-        "volume\n"
-        "press " + p + "/SoundButton\n"
-        "get string Music\n"
-        "volume\n"
-        "press " + p + "/GraphicsHigh\n"
-        "get string Graphics\n"
-        "quality\n"
-        // The menu's own quick setting changes the level; the next opening applies the stored text.
-        "call MainMenuController.OnSetting \"Close\"\n"
-        "call MainMenuController.OnSetting \"Low\"\n"
-        "quality\n"
-        "call MainMenuController.OnSetting \"Open\"\n"
-        "quality\n"
-        "press " + p + "/AutoFire\n"
-        "get string AutoFire\n");
-    EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(r.lines(), (std::vector<std::string>{"true", "0", "False", "0", "True", "1", "High", "3", "0", "3",
-                                                   "False"}));
+    EXPECT_TRUE(plays({{"boot"},
+                       {"call MainMenuController.OnSetting \"Open\""},
+                       {"active " + p, "true"},
+                       {"quality", "0"},
+                       {"press " + p + "/SoundButton"},
+                       {"get string Music", "False", "sound off"},
+                       {"volume", "0"},
+                       {"press " + p + "/SoundButton"},
+                       {"get string Music", "True", "sound on again"},
+                       {"volume", "1"},
+                       {"press " + p + "/GraphicsHigh"},
+                       {"get string Graphics", "High"},
+                       {"quality", "3"},
+                       {"call MainMenuController.OnSetting \"Close\""},
+                       {"call MainMenuController.OnSetting \"Low\""},
+                       {"quality", "0", "the menu's own quick setting"},
+                       {"call MainMenuController.OnSetting \"Open\""},
+                       {"quality", "3", "the next opening applies the stored setting"},
+                       {"press " + p + "/AutoFire"},
+                       {"get string AutoFire", "False"}}));
 }
 
 TEST(SettingsScenario, TheFeedbackAndShareButtonsReachTheMailAppAndTheShareReceivers) {

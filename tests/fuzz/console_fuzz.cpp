@@ -1,0 +1,44 @@
+// Fuzzes the headless console's command parser and commands: each input is a script of
+// console lines played on a fresh headless run of the shipped content (or the folder
+// named by VANTORR_CONTENT). One input stays fast: at most kMaxLines lines, and no
+// command runs the game for more than half a second of its time.
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+#include <string>
+
+#include "app/console.h"
+#include "platform/engine/log.h"
+
+namespace {
+
+constexpr std::size_t kMaxBytes = 4096;
+constexpr int kMaxLines = 16;
+constexpr double kMaxSecondsPerCommand = 0.5;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size > kMaxBytes) return 0;
+    std::string script(reinterpret_cast<const char*>(data), size);
+    int lines = 0;
+    for (std::size_t i = 0; i < script.size(); ++i)
+        if (script[i] == '\n' && ++lines == kMaxLines) {
+            script.resize(i + 1);
+            break;
+        }
+
+    vt::Log::get().set_echo(false);
+    vt::Log::get().clear();
+    vt::app::Options options;
+    options.headless = true;
+    options.store = ":memory:";
+    options.seed = 1;
+    vt::app::Host host(options, true);
+    std::ostringstream out;
+    vt::app::Console console(host, out);
+    console.set_max_seconds(kMaxSecondsPerCommand);
+    std::istringstream in(script);
+    console.run(in);
+    return 0;
+}
