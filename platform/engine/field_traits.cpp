@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 
 #include <nlohmann/json.hpp>
 
@@ -45,6 +46,17 @@ std::string format_float(double v) {
     if (!s.empty() && s.back() == '.') s.pop_back();
     if (s == "-0") s = "0";
     return s;
+}
+
+// "(a, b, c)", appended in place: a chain of operator+ here draws a false -Wrestrict from
+// GCC 12 at -O3.
+static std::string format_floats(std::initializer_list<float> values) {
+    std::string s = "(";
+    for (float v : values) {
+        if (s.size() > 1) s += ", ";
+        s += format_float(v);
+    }
+    return s += ")";
 }
 
 bool validate_numbers(const nlohmann::json& v, std::size_t min_n, std::size_t max_n, ValidateContext& c) {
@@ -123,19 +135,14 @@ bool FieldTraits<Vec3>::validate(nlohmann::json& v, ValidateContext& c) { return
 void FieldTraits<Vec3>::apply(Vec3& m, const nlohmann::json& v, ApplyContext&) {
     m = {v.at(0).get<float>(), v.at(1).get<float>(), v.at(2).get<float>()};
 }
-std::string FieldTraits<Vec3>::format(const Vec3& m) {
-    return "(" + format_float(m.x) + ", " + format_float(m.y) + ", " + format_float(m.z) + ")";
-}
+std::string FieldTraits<Vec3>::format(const Vec3& m) { return format_floats({m.x, m.y, m.z}); }
 
 const char* FieldTraits<Color>::kind() { return "colour"; }
 bool FieldTraits<Color>::validate(nlohmann::json& v, ValidateContext& c) { return validate_numbers(v, 3, 4, c); }
 void FieldTraits<Color>::apply(Color& m, const nlohmann::json& v, ApplyContext&) {
     m = {v.at(0).get<float>(), v.at(1).get<float>(), v.at(2).get<float>(), v.size() > 3 ? v.at(3).get<float>() : 1.0f};
 }
-std::string FieldTraits<Color>::format(const Color& m) {
-    return "(" + format_float(m.r) + ", " + format_float(m.g) + ", " + format_float(m.b) + ", " + format_float(m.a) +
-           ")";
-}
+std::string FieldTraits<Color>::format(const Color& m) { return format_floats({m.r, m.g, m.b, m.a}); }
 
 const char* FieldTraits<TemplateRef>::kind() { return "template"; }
 bool FieldTraits<TemplateRef>::validate(nlohmann::json& v, ValidateContext& c) {

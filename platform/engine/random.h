@@ -1,6 +1,8 @@
 #pragma once
 // The engine's one random source. Integer ranges are [min, max), float ranges
-// [min, max]. Tests seed it or script its draws so that chance is exact.
+// [min, max]. Tests seed it or script its draws so that chance is exact. Draws are
+// reduced to their ranges by our own code over std::mt19937_64 (whose output the
+// standard fixes), so a seed gives the same draws with every standard library.
 #include <cstdint>
 #include <deque>
 #include <random>

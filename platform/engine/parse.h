@@ -1,0 +1,65 @@
+#pragma once
+// Numbers read from text (console arguments, stored strings, options): the whole text
+// must be one number in range, or the result is empty. Unlike strtol/strtod these never
+// read the process locale (a decimal comma elsewhere must not change a scene's values),
+// never skip white space and never accept a partial number. One leading '+' is allowed.
+// Floats are decimal, with an optional exponent; infinities and NaN are refused.
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <string_view>
+#include <system_error>
+
+#if !defined(__cpp_lib_to_chars)
+#include <locale>
+#include <sstream>
+#include <string>
+#endif
+
+namespace vt {
+
+namespace parse_detail {
+
+inline std::string_view without_plus(std::string_view text) {
+    if (text.size() > 1 && text[0] == '+' && text[1] != '-') text.remove_prefix(1);
+    return text;
+}
+
+template <class T>
+std::optional<T> whole_integer(std::string_view text) {
+    text = without_plus(text);
+    T v{};
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, v, 10);
+    if (ec != std::errc() || ptr != end || text.empty()) return std::nullopt;
+    return v;
+}
+
+template <class T>
+std::optional<T> whole_real(std::string_view text) {
+    text = without_plus(text);
+    if (text.empty()) return std::nullopt;
+    T v{};
+#if defined(__cpp_lib_to_chars)
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, v, std::chars_format::general);
+    if (ec != std::errc() || ptr != end) return std::nullopt;
+#else
+    // Standard libraries without floating from_chars (older libc++): the classic locale.
+    if (text[0] == ' ' || text[0] == '+' || text[0] == '\t' || text[0] == '\n') return std::nullopt;
+    std::istringstream in{std::string(text)};
+    in.imbue(std::locale::classic());
+    in >> v;
+    if (in.fail() || in.peek() != std::char_traits<char>::eof()) return std::nullopt;
+#endif
+    if (!std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+}  // namespace parse_detail
+
+inline std::optional<int> parse_int(std::string_view text) { return parse_detail::whole_integer<int>(text); }
+inline std::optional<float> parse_float(std::string_view text) { return parse_detail::whole_real<float>(text); }
+inline std::optional<double> parse_double(std::string_view text) { return parse_detail::whole_real<double>(text); }
+
+}  // namespace vt
