@@ -7,6 +7,7 @@
 #include "game/menus/mode_description.h"
 #include "game/progress/game_values.h"
 #include "game/progress/keys.h"
+#include "platform/engine/parse.h"
 #include "platform/engine/random.h"
 #include "platform/engine/reflect.h"
 #include "platform/engine/world.h"
@@ -107,7 +108,7 @@ void LevelSelectionListener::NumberPage() {
 }
 
 std::optional<int> LevelSelectionListener::MissionNumber(const vt::Object& button) {
-    std::optional<int> n = menus::ParseInt(button.name());
+    std::optional<int> n = vt::parse_int(button.name());
     if (!n)
         vt::log_error(menus::Who(*this), "mission button ", button.path(), ": name \"", button.name(),
                       "\" is not a mission number; treated as locked");

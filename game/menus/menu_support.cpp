@@ -1,7 +1,5 @@
 #include "game/menus/menu_support.h"
 
-#include <charconv>
-
 #include "game/settings/sound_manager.h"
 
 namespace menus {
@@ -21,15 +19,6 @@ vt::Object* Child(const vt::Component& owner, const vt::Object& parent, int inde
     if (!child)
         vt::log_error(Who(owner), parent.path(), " has no child ", index, " (", role, "); it has ", parent.child_count());
     return child;
-}
-
-std::optional<int> ParseInt(const std::string& text) {
-    int value = 0;
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    auto [ptr, ec] = std::from_chars(begin, end, value);
-    if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
-    return value;
 }
 
 }  // namespace menus

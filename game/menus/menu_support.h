@@ -50,8 +50,4 @@ T* Entry(const vt::Component& owner, const std::vector<vt::Handle<T>>& field, in
 // Child `index` of `parent`, or null after an error line naming what was looked for.
 vt::Object* Child(const vt::Component& owner, const vt::Object& parent, int index, const char* role);
 
-// The whole text as a decimal integer ("12", "-3"); nothing for "", "12a", " 12" or
-// values beyond int.
-std::optional<int> ParseInt(const std::string& text);
-
 }  // namespace menus

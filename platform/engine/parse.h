@@ -2,8 +2,8 @@
 // Numbers read from text (console arguments, stored strings, options): the whole text
 // must be one number in range, or the result is empty. Unlike strtol/strtod these never
 // read the process locale (a decimal comma elsewhere must not change a scene's values),
-// never skip white space and never accept a partial number. One leading '+' is allowed.
-// Floats are decimal, with an optional exponent; infinities and NaN are refused.
+// never skip white space and never accept a partial number. No sign but '-', no hex;
+// floats are decimal with an optional exponent; infinities and NaN are refused.
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -20,14 +20,8 @@ namespace vt {
 
 namespace parse_detail {
 
-inline std::string_view without_plus(std::string_view text) {
-    if (text.size() > 1 && text[0] == '+' && text[1] != '-') text.remove_prefix(1);
-    return text;
-}
-
 template <class T>
 std::optional<T> whole_integer(std::string_view text) {
-    text = without_plus(text);
     T v{};
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, v, 10);
@@ -37,7 +31,6 @@ std::optional<T> whole_integer(std::string_view text) {
 
 template <class T>
 std::optional<T> whole_real(std::string_view text) {
-    text = without_plus(text);
     if (text.empty()) return std::nullopt;
     T v{};
 #if defined(__cpp_lib_to_chars)

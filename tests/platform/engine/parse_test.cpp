@@ -13,7 +13,7 @@ TEST(ParseTest, IntegersTakeTheWholeTextInRange) {
         std::optional<int> want;
     };
     const Case cases[] = {
-        {"42", 42},          {"-7", -7},          {"+3", 3},        {"2147483647", 2147483647},
+        {"42", 42},          {"-7", -7},          {"+3", std::nullopt},        {"2147483647", 2147483647},
         {"-2147483648", -2147483647 - 1},         {"2147483648", std::nullopt},
         {"", std::nullopt},  {"+", std::nullopt}, {"+-3", std::nullopt}, {" 4", std::nullopt},
         {"4 ", std::nullopt}, {"12abc", std::nullopt}, {"1.5", std::nullopt}, {"0x10", std::nullopt},
@@ -27,7 +27,7 @@ TEST(ParseTest, RealsAreDecimalFiniteAndWhole) {
         std::optional<double> want;
     };
     const Case cases[] = {
-        {"0.5", 0.5},         {"-2.25", -2.25},     {"+1.5", 1.5},       {"3", 3.0},
+        {"0.5", 0.5},         {"-2.25", -2.25},     {"+1.5", std::nullopt},       {"3", 3.0},
         {"1e3", 1000.0},      {".5", 0.5},          {"1e999", std::nullopt}, {"inf", std::nullopt},
         {"nan", std::nullopt}, {"", std::nullopt},  {"1,5", std::nullopt}, {"1.5x", std::nullopt},
         {" 1", std::nullopt}, {"+-1", std::nullopt},
