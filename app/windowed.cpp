@@ -1,17 +1,74 @@
 // The windowed run: the same host and game as the headless one, on the real clock,
-// drawn by the desktop front end. A --script runs its console commands in the window.
+// drawn by the desktop front end. A --script runs its console commands in the window,
+// plus a few that only make sense with a picture (quality levels, where to look).
+#include <cmath>
 #include <fstream>
 #include <iostream>
 
 #include "app/console.h"
+#include "platform/device/device_services.h"
 #include "platform/engine/log.h"
+#include "platform/engine/object.h"
+#include "platform/engine/world.h"
 #include "platform/front/desktop_front.h"
+#include "platform/kit/enemy_ai.h"
+#include "platform/kit/kit_player.h"
+#include "platform/kit/mouse_look.h"
 
 namespace vt::app {
 
 namespace {
 std::function<bool(const std::string&)> g_screenshot;
+
+EnemyAI* nearest_enemy(World& w, const Vec3& from) {
+    EnemyAI* best = nullptr;
+    for (EnemyAI* ai : w.find_components<EnemyAI>())
+        if (ai->alive() && (!best || distance(ai->transform().position(), from) < distance(best->transform().position(), from)))
+            best = ai;
+    return best;
 }
+
+// Turns the player's view to `target` (world position).
+void look_toward(const Vec3& target) {
+    MouseLook* look = MouseLook::instance();
+    if (!look) return;
+    Vec3 d = target - look->transform().position();
+    float flat = std::sqrt(d.x * d.x + d.z * d.z);
+    look->rotation_x = std::atan2(d.x, d.z) * kRad2Deg;
+    look->rotation_y = std::atan2(d.y, flat) * kRad2Deg;
+    if (Object* p = look->object().parent()) look->rotation_x -= std::atan2(p->transform().forward().x, p->transform().forward().z) * kRad2Deg;
+    look->apply_rotation();
+}
+
+int number(const std::vector<Arg>& a, std::size_t i, int fallback) {
+    return i < a.size() ? std::atoi(a[i].text.c_str()) : fallback;
+}
+
+// Commands for pictures: "quality N"; "face-enemy [D]" turns toward the nearest living
+// enemy's chest, first walking the player to D metres from it when D is given.
+void add_window_commands(Console& c) {
+    c.add("quality", [](Console& con, const std::vector<Arg>& a) {
+        if (!screen().set_quality_level(number(a, 0, 0), true)) con.fail("no such quality level");
+    });
+    c.add("face-enemy", [](Console& con, const std::vector<Arg>& a) {
+        KitPlayer* player = KitPlayer::instance();
+        EnemyAI* ai = player ? nearest_enemy(con.world(), player->transform().position()) : nullptr;
+        if (!ai) return con.fail("no living enemy");
+        Vec3 at = ai->transform().position();
+        if (!a.empty()) {
+            Vec3 p = player->transform().position();
+            Vec3 d = p - at;
+            d.y = 0;
+            float len = d.length();
+            d = len > 0.01f ? d / len : Vec3{0, 0, -1};
+            float want = static_cast<float>(number(a, 0, 3));
+            player->object().transform().set_position({at.x + d.x * want, p.y, at.z + d.z * want});
+        }
+        look_toward(at + Vec3{0, 1.3f, 0});
+    });
+}
+
+}  // namespace
 
 std::function<bool(const std::string&)>& screenshot_handler() { return g_screenshot; }
 
@@ -35,6 +92,7 @@ int run_windowed(const Options& options) {
             return 1;
         }
         Console console(host, std::cout);
+        add_window_commands(console);
         status = console.run(f);
         host.world().frame();  // presents the last frame, and saves a pending screenshot
     } else {

@@ -62,6 +62,7 @@ struct DesktopFront::Impl : WorldSystem {
     bool quit = false;
     bool relative = false;
     bool fullscreen = false;
+    bool show_stats = true;  // draw counts under the frame rate while playing (F3)
     bool focus_muted = false;
     float volume_before_focus = 1;
     long frames = 0;
@@ -119,6 +120,7 @@ struct DesktopFront::Impl : WorldSystem {
                 case SDL_APP_DIDENTERFOREGROUND: on_focus(true); break;
                 case SDL_KEYDOWN:
                     if (e.key.keysym.sym == SDLK_ESCAPE) pause(*world);
+                    if (e.key.keysym.sym == SDLK_F3) show_stats = !show_stats;
                     if (e.key.keysym.sym == SDLK_F11) {
                         fullscreen = !fullscreen;
                         SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -274,8 +276,12 @@ struct DesktopFront::Impl : WorldSystem {
             renderer->render(*world, res.width, res.height, ww, wh);
             gui.paint_ui(*world, ww, wh);
             draw_touch_controls(ww, wh);
+            renderer->draw_overlay(ImGui::GetForegroundDrawList(), ww, wh, playing(*world), show_stats && playing(*world));
             draw_ad_card(ww, wh);
             ImGui::Render();
+            int ui_draws = 0;
+            for (int i = 0; i < ImGui::GetDrawData()->CmdListsCount; ++i) ui_draws += ImGui::GetDrawData()->CmdLists[i]->CmdBuffer.Size;
+            renderer->add_ui_draw_calls(ui_draws);
             ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
             if (!pending_shot.empty()) save_shot(ww, wh);
             int cap = screen().target_frame_rate();

@@ -1,262 +1,173 @@
 #include "platform/front/renderer.h"
 
+#include <algorithm>
 #include <cmath>
-#include <string>
 
+#include "platform/device/screen.h"
+#include "platform/device/device_services.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
 #include "platform/engine/render.h"
 #include "platform/engine/world.h"
 #include "platform/front/gl.h"
+#include "platform/front/quality.h"
+#include "platform/front/shaders.h"
+#include "platform/front/textures.h"
+#include "platform/kit/kit_events.h"
 
 namespace vt::front {
 
 namespace {
 
-struct Mat4 {
-    float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};  // column-major
-    float& at(int row, int col) { return m[col * 4 + row]; }
-    float at(int row, int col) const { return m[col * 4 + row]; }
-};
+constexpr int kMaxLamps = 6;
+constexpr int kFloats = sizeof(Instance) / sizeof(float);
 
-Mat4 mul(const Mat4& a, const Mat4& b) {
-    Mat4 r;
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) {
-            float s = 0;
-            for (int k = 0; k < 4; ++k) s += a.at(i, k) * b.at(k, j);
-            r.at(i, j) = s;
-        }
-    return r;
+// Colours are stored gamma encoded; the shaders light in linear space with gamma 2.
+Vec3 lin(const Color& c) { return {c.r * c.r, c.g * c.g, c.b * c.b}; }
+
+Vec3 sun_direction(const EnvironmentLook& l) {
+    float el = l.sun_elevation * kDeg2Rad, az = l.sun_azimuth * kDeg2Rad;
+    return Vec3{std::sin(az) * std::cos(el), std::sin(el), std::cos(az) * std::cos(el)}.normalized();
 }
 
-// Translation x rotation x scale.
-Mat4 trs(const Vec3& p, const Quat& q, const Vec3& s) {
-    Vec3 x = q * Vec3{1, 0, 0}, y = q * Vec3{0, 1, 0}, z = q * Vec3{0, 0, 1};
-    Mat4 m;
-    m.at(0, 0) = x.x * s.x; m.at(1, 0) = x.y * s.x; m.at(2, 0) = x.z * s.x;
-    m.at(0, 1) = y.x * s.y; m.at(1, 1) = y.y * s.y; m.at(2, 1) = y.z * s.y;
-    m.at(0, 2) = z.x * s.z; m.at(1, 2) = z.y * s.z; m.at(2, 2) = z.z * s.z;
-    m.at(0, 3) = p.x; m.at(1, 3) = p.y; m.at(2, 3) = p.z;
-    return m;
-}
-
-// The scene is left-handed with +z forward; GL looks down -z, so the view flips z.
-Mat4 view_of(const Vec3& eye, const Quat& q) {
-    Vec3 r = q * Vec3{1, 0, 0}, u = q * Vec3{0, 1, 0}, f = q * Vec3{0, 0, 1};
-    Mat4 v;
-    v.at(0, 0) = r.x; v.at(0, 1) = r.y; v.at(0, 2) = r.z; v.at(0, 3) = -dot(r, eye);
-    v.at(1, 0) = u.x; v.at(1, 1) = u.y; v.at(1, 2) = u.z; v.at(1, 3) = -dot(u, eye);
-    v.at(2, 0) = -f.x; v.at(2, 1) = -f.y; v.at(2, 2) = -f.z; v.at(2, 3) = dot(f, eye);
-    return v;
-}
-
-Mat4 perspective(float fov_deg, float aspect, float n, float f) {
-    float t = 1.0f / std::tan(fov_deg * kDeg2Rad * 0.5f);
-    Mat4 p;
-    p.at(0, 0) = t / aspect;
-    p.at(1, 1) = t;
-    p.at(2, 2) = (f + n) / (n - f);
-    p.at(2, 3) = 2 * f * n / (n - f);
-    p.at(3, 2) = -1;
-    p.at(3, 3) = 0;
-    return p;
-}
-
-const char* kLitVs = R"(#version 330 core
-layout(location = 0) in vec3 pos;
-layout(location = 1) in vec3 nrm;
-uniform mat4 mvp;
-uniform mat4 model;
-out vec3 wnormal;
-out vec3 wpos;
-void main() {
-    wnormal = mat3(model) * nrm;
-    wpos = (model * vec4(pos, 1.0)).xyz;
-    gl_Position = mvp * vec4(pos, 1.0);
-})";
-const char* kLitFs = R"(#version 330 core
-in vec3 wnormal;
-in vec3 wpos;
-uniform vec4 color;
-uniform vec3 eye;
-uniform vec3 fog;
-out vec4 frag;
-void main() {
-    vec3 n = normalize(wnormal);
-    vec3 l = normalize(vec3(0.4, 1.0, 0.3));
-    float diffuse = max(dot(n, l), 0.0);
-    // A fill light from the viewer's side keeps faces turned from the sun readable.
-    float fill = 0.3 * max(dot(n, normalize(eye - wpos)), 0.0);
-    vec3 c = color.rgb * (0.34 + 0.56 * diffuse + fill);
-    float d = length(wpos - eye);
-    float f = clamp((d - 40.0) / 160.0, 0.0, 0.7);
-    frag = vec4(mix(c, fog, f), color.a);
-})";
-const char* kQuadVs = R"(#version 330 core
-layout(location = 0) in vec3 pos;
-out vec2 uv;
-void main() {
-    uv = pos.xy * 0.5 + 0.5;
-    gl_Position = vec4(pos.xy, 0.0, 1.0);
-})";
-const char* kSkyFs = R"(#version 330 core
-in vec2 uv;
-uniform vec3 right;
-uniform vec3 up;
-uniform vec3 fwd;
-uniform vec2 tan_half;
-uniform float rotation;
-uniform vec3 top;
-uniform vec3 horizon;
-out vec4 frag;
-void main() {
-    vec2 p = uv * 2.0 - 1.0;
-    vec3 d = normalize(fwd + p.x * tan_half.x * right + p.y * tan_half.y * up);
-    float a = atan(d.x, d.z) + radians(rotation);
-    float h = d.y;
-    vec3 c = mix(horizon, top, clamp(h * 1.6, 0.0, 1.0));
-    float clouds = sin(a * 7.0) * sin(a * 3.0 + 1.3) * 0.5 + 0.5;
-    clouds *= smoothstep(0.05, 0.25, h) * (1.0 - smoothstep(0.35, 0.7, h));
-    c = mix(c, vec3(1.0), clouds * 0.45);
-    if (h < 0.0) c = mix(horizon * 0.7, vec3(0.25, 0.28, 0.22), clamp(-h * 3.0, 0.0, 1.0));
-    frag = vec4(c, 1.0);
-})";
-const char* kBlitFs = R"(#version 330 core
-in vec2 uv;
-uniform sampler2D image;
-uniform float distortion;
-uniform float time;
-out vec4 frag;
-void main() {
-    vec2 q = uv;
-    if (distortion > 0.0) {
-        q += distortion * 0.015 * vec2(sin(uv.y * 38.0 + time * 9.0), cos(uv.x * 31.0 + time * 7.0));
-    }
-    vec3 c = texture(image, q).rgb;
-    c = mix(c, vec3(c.r * 1.2 + 0.1, c.g * 0.7, c.b * 0.7), distortion * 0.5);
-    frag = vec4(c, 1.0);
-})";
-
-unsigned compile(const char* vs, const char* fs) {
-    auto stage = [](GLenum type, const char* src) {
-        unsigned s = glCreateShader(type);
-        glShaderSource(s, 1, &src, nullptr);
-        glCompileShader(s);
-        int ok = 0;
-        glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-        if (!ok) {
-            char buf[1024];
-            glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
-            log_error("front: shader failed: ", buf);
-        }
-        return s;
-    };
-    unsigned p = glCreateProgram();
-    unsigned v = stage(GL_VERTEX_SHADER, vs), f = stage(GL_FRAGMENT_SHADER, fs);
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    int ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    return ok ? p : 0;
-}
-
-void push(std::vector<float>& v, const Vec3& p, const Vec3& n) {
-    v.insert(v.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
-}
-
-std::vector<float> box_mesh() {
-    std::vector<float> v;
-    const Vec3 n[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-    for (const Vec3& f : n) {
-        Vec3 a = std::fabs(f.y) > 0.5f ? Vec3{1, 0, 0} : Vec3{0, 1, 0};
-        Vec3 b = cross(f, a);
-        Vec3 c = f * 0.5f;
-        Vec3 p0 = c - a * 0.5f - b * 0.5f, p1 = c + a * 0.5f - b * 0.5f, p2 = c + a * 0.5f + b * 0.5f,
-             p3 = c - a * 0.5f + b * 0.5f;
-        for (const Vec3& p : {p0, p1, p2, p0, p2, p3}) push(v, p, f);
-    }
-    return v;
-}
-
-// A capsule of radius 0.5 and the given cylinder half-length; 0 makes a sphere.
-std::vector<float> round_mesh(float half) {
-    std::vector<float> v;
-    const int rings = 16, segs = 24;
-    auto point = [&](int ring, int seg, Vec3& n) {
-        float t = static_cast<float>(ring) / rings;  // 0 at the top pole
-        float phi = t * kPi;
-        float th = static_cast<float>(seg) / segs * 2 * kPi;
-        n = {std::sin(phi) * std::cos(th), std::cos(phi), std::sin(phi) * std::sin(th)};
-        Vec3 p = n * 0.5f;
-        p.y += n.y >= 0 ? half : -half;
-        return p;
-    };
-    for (int r = 0; r < rings; ++r)
-        for (int s = 0; s < segs; ++s) {
-            Vec3 n00, n10, n11, n01;
-            Vec3 p00 = point(r, s, n00), p10 = point(r + 1, s, n10), p11 = point(r + 1, s + 1, n11),
-                 p01 = point(r, s + 1, n01);
-            push(v, p00, n00); push(v, p10, n10); push(v, p11, n11);
-            push(v, p00, n00); push(v, p11, n11); push(v, p01, n01);
-        }
-    return v;
-}
+void set3(unsigned p, const char* name, const Vec3& v) { glUniform3f(glGetUniformLocation(p, name), v.x, v.y, v.z); }
+void set1(unsigned p, const char* name, float v) { glUniform1f(glGetUniformLocation(p, name), v); }
+void seti(unsigned p, const char* name, int v) { glUniform1i(glGetUniformLocation(p, name), v); }
 
 }  // namespace
 
 Renderer::~Renderer() {
-    for (Mesh* m : {&box_, &sphere_, &capsule_, &plane_, &quad_}) {
+    kit_events() = {};
+    for (Mesh* m : {&meshes_[0], &meshes_[1], &meshes_[2], &meshes_[3], &meshes_[4], &quad_}) {
         if (m->vbo) glDeleteBuffers(1, &m->vbo);
+        if (m->instances) glDeleteBuffers(1, &m->instances);
         if (m->vao) glDeleteVertexArrays(1, &m->vao);
     }
     if (fbo_) glDeleteFramebuffers(1, &fbo_);
     if (color_) glDeleteTextures(1, &color_);
     if (depth_) glDeleteRenderbuffers(1, &depth_);
-    for (unsigned p : {lit_, sky_, blit_})
+    if (shadow_fbo_) glDeleteFramebuffers(1, &shadow_fbo_);
+    if (shadow_tex_) glDeleteTextures(1, &shadow_tex_);
+    if (albedo_) glDeleteTextures(1, &albedo_);
+    for (unsigned p : {lit_, shadow_prog_, sky_, blit_})
         if (p) glDeleteProgram(p);
 }
 
-Renderer::Mesh Renderer::upload(const std::vector<float>& data) {
-    Mesh m;
-    glGenVertexArrays(1, &m.vao);
-    glGenBuffers(1, &m.vbo);
-    glBindVertexArray(m.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+void Renderer::build_meshes(int detail) {
+    for (int s = 0; s < kShapeCount; ++s) {
+        Mesh& m = meshes_[static_cast<std::size_t>(s)];
+        if (!m.vao) {
+            glGenVertexArrays(1, &m.vao);
+            glGenBuffers(1, &m.vbo);
+            glGenBuffers(1, &m.instances);
+        }
+        std::vector<float> v = shape_vertices(static_cast<Shape>(s), detail);
+        glBindVertexArray(m.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+        glBindBuffer(GL_ARRAY_BUFFER, m.instances);
+        for (int a = 0; a < 6; ++a) {  // four matrix columns, colour, parameters
+            glEnableVertexAttribArray(static_cast<GLuint>(2 + a));
+            glVertexAttribPointer(static_cast<GLuint>(2 + a), 4, GL_FLOAT, GL_FALSE, kFloats * sizeof(float),
+                                  reinterpret_cast<void*>(static_cast<std::size_t>(a) * 4 * sizeof(float)));
+            glVertexAttribDivisor(static_cast<GLuint>(2 + a), 1);
+        }
+        m.count = static_cast<int>(v.size() / 6);
+    }
+    if (!quad_.vao) {
+        std::vector<float> q;
+        for (float p : {-1.f, -1.f, 0.f, 1.f, -1.f, 0.f, 1.f, 1.f, 0.f, -1.f, -1.f, 0.f, 1.f, 1.f, 0.f, -1.f, 1.f, 0.f})
+            q.push_back(p);
+        glGenVertexArrays(1, &quad_.vao);
+        glGenBuffers(1, &quad_.vbo);
+        glBindVertexArray(quad_.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, quad_.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(q.size() * sizeof(float)), q.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
+        quad_.count = 6;
+    }
     glBindVertexArray(0);
-    m.count = static_cast<int>(data.size() / 6);
-    return m;
-}
-
-void Renderer::build_meshes() {
-    box_ = upload(box_mesh());
-    sphere_ = upload(round_mesh(0));
-    capsule_ = upload(round_mesh(0.5f));  // height 2, radius 0.5, as the capsule collider's default
-    std::vector<float> plane;
-    for (const Vec3& p : {Vec3{-5, 0, -5}, Vec3{5, 0, -5}, Vec3{5, 0, 5}, Vec3{-5, 0, -5}, Vec3{5, 0, 5}, Vec3{-5, 0, 5}})
-        push(plane, p, {0, 1, 0});
-    plane_ = upload(plane);
-    std::vector<float> quad;
-    for (const Vec3& p : {Vec3{-1, -1, 0}, Vec3{1, -1, 0}, Vec3{1, 1, 0}, Vec3{-1, -1, 0}, Vec3{1, 1, 0}, Vec3{-1, 1, 0}})
-        push(quad, p, {0, 0, 1});
-    quad_ = upload(quad);
 }
 
 bool Renderer::init() {
-    lit_ = compile(kLitVs, kLitFs);
-    sky_ = compile(kQuadVs, kSkyFs);
-    blit_ = compile(kQuadVs, kBlitFs);
-    if (!lit_ || !sky_ || !blit_) return false;
-    build_meshes();
+    shadow_prog_ = shaders::compile(shaders::kShadowVs, shaders::kShadowFs);
+    blit_ = shaders::compile(shaders::kQuadVs, shaders::kBlitFs);
+    apply_quality(screen().quality_level());
+    if (!lit_ || !shadow_prog_ || !sky_ || !blit_) return false;
+    KitEvents& ev = kit_events();
+    ev.on_player_shot = [this](const PlayerShot& s) {
+        effects_.player_shot(s, list_.have_view_model ? list_.muzzle_world : s.from, now_, quality_settings(quality_));
+    };
+    ev.on_enemy_shot = [this](const EnemyShot& s) { effects_.enemy_shot(s, now_); };
+    ev.on_player_hurt = [this](float amount, Vec3 from) { effects_.player_hurt(amount, from, now_); };
     return true;
+}
+
+void Renderer::apply_quality(int level) {
+    const QualitySettings& q = quality_settings(level);
+    for (unsigned p : {lit_, sky_})
+        if (p) glDeleteProgram(p);
+    const std::string lit_defs = "#define TAPS " + std::to_string(q.shadow_size > 0 ? q.shadow_taps : -1) +
+                                 "\n#define LAMPS " + (q.point_lights ? "1" : "0") + "\n#define DETAIL " +
+                                 (q.detail_normals ? "1" : "0") + "\n";
+    lit_ = shaders::compile(shaders::kLitVs, lit_defs, shaders::kLitFs);
+    sky_ = shaders::compile(shaders::kQuadVs, std::string("#define CLOUDS ") + (q.clouds ? "1" : "0") + "\n", shaders::kSkyFs);
+    if (quality_ < 0 || (quality_settings(quality_).texture_size != q.texture_size)) build_meshes(q.texture_size >= 256 ? 3 : q.texture_size >= 128 ? 2 : 1);
+    quality_ = level;
+    if (q.texture_size != texture_size_) {
+        texture_size_ = q.texture_size;
+        if (!albedo_) glGenTextures(1, &albedo_);
+        glBindTexture(GL_TEXTURE_2D_ARRAY, albedo_);
+        glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, q.texture_size, q.texture_size, kMaterialCount, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, nullptr);
+        for (int m = 0; m < kMaterialCount; ++m) {
+            std::vector<std::uint8_t> px = generate_texture(static_cast<Material>(m), q.texture_size);
+            double sum = 0;
+            for (std::size_t i = 0; i < px.size(); i += 4)
+                for (int c = 0; c < 3; ++c) {
+                    double v = px[i + static_cast<std::size_t>(c)] / 255.0;
+                    sum += v * v;
+                }
+            tex_norm_[static_cast<std::size_t>(m)] = static_cast<float>(sum / (static_cast<double>(px.size()) * 0.75));
+            glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, m, q.texture_size, q.texture_size, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                            px.data());
+        }
+        glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, q.anisotropic ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        glTexParameterf(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_ANISOTROPY_EXT, q.anisotropic ? 4.0f : 1.0f);
+        while (glGetError() != GL_NO_ERROR) {}  // anisotropy is optional
+    }
+    if (q.shadow_size != shadow_size_) {
+        shadow_size_ = q.shadow_size;
+        if (shadow_size_ > 0) {
+            if (!shadow_fbo_) {
+                glGenFramebuffers(1, &shadow_fbo_);
+                glGenTextures(1, &shadow_tex_);
+            }
+            glBindTexture(GL_TEXTURE_2D, shadow_tex_);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadow_size_, shadow_size_, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+                         nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+            glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_tex_, 0);
+            glDrawBuffer(GL_NONE);
+            glReadBuffer(GL_NONE);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        }
+    }
 }
 
 void Renderer::ensure_target(int w, int h) {
@@ -282,17 +193,47 @@ void Renderer::ensure_target(int w, int h) {
     target_h_ = h;
 }
 
+void Renderer::upload(const std::vector<Instance>& batch, Shape shape) {
+    Mesh& m = meshes_[static_cast<std::size_t>(shape)];
+    glBindBuffer(GL_ARRAY_BUFFER, m.instances);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.size() * sizeof(Instance)), batch.data(), GL_STREAM_DRAW);
+}
+
+void Renderer::draw_batches(const DrawList::Batches& b, bool upload_now, bool shadow_pass) {
+    for (int s = 0; s < kShapeCount; ++s) {
+        const auto& batch = b[static_cast<std::size_t>(s)];
+        if (batch.empty()) continue;
+        const Mesh& m = meshes_[static_cast<std::size_t>(s)];
+        if (upload_now) upload(batch, static_cast<Shape>(s));
+        glBindVertexArray(m.vao);
+        glDrawArraysInstanced(GL_TRIANGLES, 0, m.count, static_cast<GLsizei>(batch.size()));
+        ++counting_.draw_calls;
+        counting_.triangles += static_cast<long>(m.count / 3) * static_cast<long>(batch.size());
+        if (!shadow_pass) counting_.instances += static_cast<int>(batch.size());
+    }
+}
+
 void Renderer::render(World& world, int rw, int rh, int ww, int wh) {
     if (rw < 1 || rh < 1) {
         rw = ww;
         rh = wh;
     }
-    ensure_target(rw, rh);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glViewport(0, 0, rw, rh);
-    glDisable(GL_CULL_FACE);
-    glClearColor(0.5f, 0.6f, 0.8f, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (screen().quality_level() != quality_) apply_quality(screen().quality_level());
+    if (!lit_ || !sky_) return;
+    const QualitySettings& q = quality_settings(quality_);
+    const int tw = std::max(1, static_cast<int>(static_cast<float>(rw) * q.render_scale));
+    const int th = std::max(1, static_cast<int>(static_cast<float>(rh) * q.render_scale));
+    ensure_target(tw, th);
+    counting_ = {};
+
+    const double real = world.time().real_time;
+    const float real_dt = last_real_ < 0 ? 0.0f : static_cast<float>(real - last_real_);
+    last_real_ = real;
+    now_ = real;
+    list_.gather(world, world.time().time, real_dt);
+    effects_.step(now_);
+    effects_.draw(list_, now_);
+    const EnvironmentLook& lk = *list_.look.values;
 
     Camera* cam = Camera::main();
     Vec3 eye{0, 1.7f, -5};
@@ -305,50 +246,129 @@ void Renderer::render(World& world, int rw, int rh, int ww, int wh) {
         n = cam->near_clip;
         f = cam->far_clip;
     }
-    float aspect = static_cast<float>(rw) / static_cast<float>(rh);
-    const RenderSettings& rs = RenderSettings::get();
+    const Vec2 shake = effects_.shake(now_);
+    const Quat view_rot = rot * Quat::angle_axis(-shake.x, {1, 0, 0}) * Quat::angle_axis(shake.y, {0, 1, 0});
+    const float aspect = static_cast<float>(tw) / static_cast<float>(th);
+    const Mat4 vp = perspective(fov, aspect, n, f) * view_of(eye, view_rot);
+    const Vec3 sun = sun_direction(lk);
 
-    // Sky first, without depth.
-    glDisable(GL_DEPTH_TEST);
-    glUseProgram(sky_);
-    Vec3 r = rot * Vec3{1, 0, 0}, u = rot * Vec3{0, 1, 0}, fw = rot * Vec3{0, 0, 1};
-    float th = std::tan(fov * kDeg2Rad * 0.5f);
-    glUniform3f(glGetUniformLocation(sky_, "right"), r.x, r.y, r.z);
-    glUniform3f(glGetUniformLocation(sky_, "up"), u.x, u.y, u.z);
-    glUniform3f(glGetUniformLocation(sky_, "fwd"), fw.x, fw.y, fw.z);
-    glUniform2f(glGetUniformLocation(sky_, "tan_half"), th * aspect, th);
-    glUniform1f(glGetUniformLocation(sky_, "rotation"), rs.sky_float("_Rotation"));
-    glUniform3f(glGetUniformLocation(sky_, "top"), rs.sky_top.r, rs.sky_top.g, rs.sky_top.b);
-    glUniform3f(glGetUniformLocation(sky_, "horizon"), rs.sky_horizon.r, rs.sky_horizon.g, rs.sky_horizon.b);
-    glBindVertexArray(quad_.vao);
-    glDrawArrays(GL_TRIANGLES, 0, quad_.count);
+    // Sun shadows: an orthographic box that follows the eye, moved in whole texels so
+    // the edges do not crawl.
+    Mat4 light_vp;
+    const bool shadows = q.shadow_size > 0 && shadow_fbo_;
+    glEnable(GL_DEPTH_TEST);
+    if (shadows) {
+        const float half = 38;
+        const Quat lr = Quat::look_rotation(-sun, std::fabs(sun.y) > 0.99f ? Vec3{0, 0, 1} : Vec3{0, 1, 0});
+        Vec3 centre = eye + (rot * Vec3{0, 0, 1}) * 12.0f;
+        Vec3 r = lr * Vec3{1, 0, 0}, u = lr * Vec3{0, 1, 0};
+        const float texel = 2 * half / static_cast<float>(shadow_size_);
+        float cr = std::floor(dot(centre, r) / texel) * texel, cu = std::floor(dot(centre, u) / texel) * texel;
+        centre = centre - r * (dot(centre, r) - cr) - u * (dot(centre, u) - cu);
+        light_vp = orthographic(half, half, 1, 260) * view_of(centre + sun * 120.0f, lr);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+        glViewport(0, 0, shadow_size_, shadow_size_);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glUseProgram(shadow_prog_);
+        glUniformMatrix4fv(glGetUniformLocation(shadow_prog_, "vp"), 1, GL_FALSE, light_vp.m);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 3.0f);
+        draw_batches(list_.opaque, true, true);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glViewport(0, 0, tw, th);
+    glDisable(GL_CULL_FACE);
+    glClear(GL_DEPTH_BUFFER_BIT);
 
     glEnable(GL_DEPTH_TEST);
+    glUseProgram(lit_);
+    glUniformMatrix4fv(glGetUniformLocation(lit_, "vp"), 1, GL_FALSE, vp.m);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, albedo_);
+    seti(lit_, "albedo", 0);
+    glUniform1fv(glGetUniformLocation(lit_, "tex_norm"), 10, tex_norm_.data());
+    set1(lit_, "tex_texel", 1.0f / static_cast<float>(texture_size_));
+    set3(lit_, "eye", eye);
+    set3(lit_, "sun_dir", sun);
+    set3(lit_, "sun_col", lin(lk.sun_color) * lk.sun_intensity);
+    set3(lit_, "amb_sky", lin(lk.ambient_sky) * lk.ambient_intensity);
+    set3(lit_, "amb_ground", lin(lk.ambient_ground) * lk.ambient_intensity);
+    set3(lit_, "fog_col", lin(lk.sky_horizon));
+    set1(lit_, "fog_start", lk.fog_start);
+    set1(lit_, "fog_density", lk.fog_density);
+    set1(lit_, "exposure", lk.exposure);
+    if (shadows) {
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadow_tex_);
+        seti(lit_, "shadow_map", 1);
+        set1(lit_, "shadow_texel", 1.0f / static_cast<float>(shadow_size_));
+        glUniformMatrix4fv(glGetUniformLocation(lit_, "light_vp"), 1, GL_FALSE, light_vp.m);
+        glActiveTexture(GL_TEXTURE0);
+    }
+    // The nearest lamps light the scene (muzzle flashes are lamps too).
+    int lamps = 0;
+    if (q.point_lights) {
+        auto& l = list_.lamps;
+        std::sort(l.begin(), l.end(), [&](const Lamp& a, const Lamp& b) { return distance(a.position, eye) < distance(b.position, eye); });
+        float pos[kMaxLamps * 3], col[kMaxLamps * 3];
+        for (const Lamp& lamp : l) {
+            if (lamps == kMaxLamps) break;
+            Vec3 c = lin(lamp.color) * 2.5f;
+            for (int i = 0; i < 3; ++i) {
+                pos[lamps * 3 + i] = i == 0 ? lamp.position.x : i == 1 ? lamp.position.y : lamp.position.z;
+                col[lamps * 3 + i] = i == 0 ? c.x : i == 1 ? c.y : c.z;
+            }
+            ++lamps;
+        }
+        if (lamps) {
+            glUniform3fv(glGetUniformLocation(lit_, "lamp_pos"), lamps, pos);
+            glUniform3fv(glGetUniformLocation(lit_, "lamp_col"), lamps, col);
+        }
+        set1(lit_, "lamp_range", lk.lamp_range);
+        seti(lit_, "lamp_count", lamps);
+    }
+    draw_batches(list_.opaque, !shadows, false);
+    // The sky where the scene left the far plane: no shading of hidden sky.
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glUseProgram(sky_);
+    Vec3 r = view_rot * Vec3{1, 0, 0}, u = view_rot * Vec3{0, 1, 0}, fw = view_rot * Vec3{0, 0, 1};
+    float tan_half = std::tan(fov * kDeg2Rad * 0.5f);
+    set3(sky_, "right", r);
+    set3(sky_, "up", u);
+    set3(sky_, "fwd", fw);
+    glUniform2f(glGetUniformLocation(sky_, "tan_half"), tan_half * aspect, tan_half);
+    set1(sky_, "rotation", RenderSettings::get().sky_float("_Rotation"));
+    set3(sky_, "top", lin(lk.sky_top));
+    set3(sky_, "horizon", lin(lk.sky_horizon));
+    set3(sky_, "ground", lin(lk.ambient_ground));
+    set3(sky_, "sun_dir", sun);
+    set3(sky_, "sun_col", lin(lk.sun_color) * (lk.sun_intensity / 3));
+    set1(sky_, "cover", lk.cloud_cover);
+    set1(sky_, "exposure", lk.exposure);
+    glBindVertexArray(quad_.vao);
+    glDrawArrays(GL_TRIANGLES, 0, quad_.count);
+    ++counting_.draw_calls;
+
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    glUseProgram(lit_);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(lit_);
-    Mat4 vp = mul(perspective(fov, aspect, n, f), view_of(eye, rot));
-    int mvp_loc = glGetUniformLocation(lit_, "mvp"), model_loc = glGetUniformLocation(lit_, "model"),
-        color_loc = glGetUniformLocation(lit_, "color");
-    glUniform3f(glGetUniformLocation(lit_, "eye"), eye.x, eye.y, eye.z);
-    glUniform3f(glGetUniformLocation(lit_, "fog"), rs.sky_horizon.r, rs.sky_horizon.g, rs.sky_horizon.b);
-    drawn_ = 0;
-    // The world's per-frame list: no gathering (and no allocation) per frame.
-    for (Component* c : world.components()) {
-        auto* m = dynamic_cast<MeshRenderer*>(c);
-        if (!m || !m->visible || !m->is_active_and_enabled()) continue;
-        const Mesh* mesh = m->shape == "sphere" ? &sphere_ : m->shape == "capsule" ? &capsule_ : m->shape == "plane" ? &plane_ : &box_;
-        Transform& t = m->transform();
-        Mat4 model = trs(t.position(), t.rotation(), t.lossy_scale());
-        Mat4 mvp = mul(vp, model);
-        glUniformMatrix4fv(mvp_loc, 1, GL_FALSE, mvp.m);
-        glUniformMatrix4fv(model_loc, 1, GL_FALSE, model.m);
-        glUniform4f(color_loc, m->color.r, m->color.g, m->color.b, m->color.a);
-        glBindVertexArray(mesh->vao);
-        glDrawArrays(GL_TRIANGLES, 0, mesh->count);
-        ++drawn_;
-    }
+    glDepthMask(GL_FALSE);
+    draw_batches(list_.blended, true, false);
+    glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    // The held gun over everything, lit by the same light; the view's shake moves
+    // the world, not the hands.
+    if (list_.have_view_model) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+        const Mat4 hands_vp = perspective(fov, aspect, 0.02f, 10) * view_of(eye, rot);
+        glUniformMatrix4fv(glGetUniformLocation(lit_, "vp"), 1, GL_FALSE, hands_vp.m);
+        draw_batches(list_.view, true, false);
+    }
     glDisable(GL_DEPTH_TEST);
 
     // Scale the render target to the window, keeping its shape.
@@ -356,19 +376,22 @@ void Renderer::render(World& world, int rw, int rh, int ww, int wh) {
     glViewport(0, 0, ww, wh);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    float scale = std::min(static_cast<float>(ww) / rw, static_cast<float>(wh) / rh);
-    int vw = static_cast<int>(rw * scale), vh = static_cast<int>(rh * scale);
+    float scale = std::min(static_cast<float>(ww) / static_cast<float>(rw), static_cast<float>(wh) / static_cast<float>(rh));
+    int vw = static_cast<int>(static_cast<float>(rw) * scale), vh = static_cast<int>(static_cast<float>(rh) * scale);
     glViewport((ww - vw) / 2, (wh - vh) / 2, vw, vh);
     glUseProgram(blit_);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, color_);
-    glUniform1i(glGetUniformLocation(blit_, "image"), 0);
-    glUniform1f(glGetUniformLocation(blit_, "distortion"), rs.distortion);
-    glUniform1f(glGetUniformLocation(blit_, "time"), static_cast<float>(world.time().real_time));
+    seti(blit_, "image", 0);
+    set1(blit_, "distortion", RenderSettings::get().distortion);
+    set1(blit_, "time", static_cast<float>(real));
     glBindVertexArray(quad_.vao);
     glDrawArrays(GL_TRIANGLES, 0, quad_.count);
+    ++counting_.draw_calls;
     glBindVertexArray(0);
     glViewport(0, 0, ww, wh);
+    counting_.draw_calls += ui_draw_calls_;
+    stats_ = counting_;
 }
 
 }  // namespace vt::front

@@ -1,18 +1,31 @@
 #pragma once
-// Draws the scene's primitives (box, sphere, capsule, plane) with a colour and one
-// directional light, the procedural sky turned by its "_Rotation" property, into an
-// offscreen target of the render resolution, then scales that to the window with the
-// distortion effect as a screen pass.
-#include <cstdint>
+// Draws the world: generated material textures on the scene's shapes (world-space
+// texture coordinates for level geometry), a sun with soft shadow mapping, hemisphere
+// ambient, lamps, distance fog, the environment's sky, humanoid enemies, gun models and
+// the held gun, combat feedback; linear light, tone mapped, gamma encoded. Every shape
+// is one instanced draw call per pass. It renders into an offscreen target of the
+// render resolution times the quality level's scale, then scales that to the window
+// with the distortion effect as a screen pass.
+#include <array>
 #include <vector>
 
-#include "platform/engine/math.h"
+#include "platform/front/draw_list.h"
+#include "platform/front/effects.h"
+#include "platform/front/meshes.h"
+
+struct ImDrawList;
 
 namespace vt {
 
 class World;
 
 namespace front {
+
+struct FrameStats {
+    int draw_calls = 0;  // GL draw calls of the last frame (the scene's and the UI's)
+    long triangles = 0;
+    int instances = 0;   // shapes drawn
+};
 
 class Renderer {
 public:
@@ -21,27 +34,46 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Needs a current GL 3.3 context. False when shaders fail to build.
+    // Needs a current GL 3.3 context. False when shaders fail to build. Starts
+    // listening to the kit's shot and hit events.
     bool init();
     // Renders `world` at render_w x render_h and shows it in a window of win_w x win_h.
     void render(World& world, int render_w, int render_h, int win_w, int win_h);
-    // Objects drawn in the last frame (for the frame-time report).
-    int drawn() const { return drawn_; }
+    // Hit marker, hurt vignette, damage arrows; and the draw counts under the frame-rate
+    // line when `stats` is on. Drawn in window pixels.
+    void draw_overlay(ImDrawList* dl, int win_w, int win_h, bool playing, bool stats) const;
+    // The UI's draw calls of the last frame, counted in the stats.
+    void add_ui_draw_calls(int n) { ui_draw_calls_ = n; }
+    const FrameStats& stats() const { return stats_; }
 
 private:
     struct Mesh {
-        unsigned vao = 0, vbo = 0;
+        unsigned vao = 0, vbo = 0, instances = 0;
         int count = 0;
     };
-    void build_meshes();
-    Mesh upload(const std::vector<float>& interleaved);
+    void build_meshes(int detail);
+    void apply_quality(int level);
     void ensure_target(int w, int h);
+    void upload(const std::vector<Instance>& batch, Shape shape);
+    void draw_batches(const DrawList::Batches& b, bool upload_now, bool shadow_pass);
 
-    unsigned lit_ = 0, sky_ = 0, blit_ = 0;
-    Mesh box_, sphere_, capsule_, plane_, quad_;
+    unsigned lit_ = 0, shadow_prog_ = 0, sky_ = 0, blit_ = 0;
+    std::array<Mesh, kShapeCount> meshes_{};
+    Mesh quad_;
+    unsigned albedo_ = 0;             // the material texture array
+    std::array<float, 10> tex_norm_{};  // mean linear brightness per material layer
+    int texture_size_ = 0;
+    unsigned shadow_fbo_ = 0, shadow_tex_ = 0;
+    int shadow_size_ = 0;
     unsigned fbo_ = 0, color_ = 0, depth_ = 0;
     int target_w_ = 0, target_h_ = 0;
-    int drawn_ = 0;
+    int quality_ = -1;
+    double last_real_ = -1;
+    DrawList list_;
+    Effects effects_;
+    double now_ = 0;  // real seconds, for the effects
+    FrameStats stats_, counting_;
+    int ui_draw_calls_ = 0;
 };
 
 }  // namespace front

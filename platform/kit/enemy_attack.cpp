@@ -8,6 +8,7 @@
 #include "platform/engine/render.h"
 #include "platform/engine/world.h"
 #include "platform/kit/damage_receiver.h"
+#include "platform/kit/kit_events.h"
 #include "platform/kit/kit_player.h"
 #include "platform/kit/sound_at.h"
 
@@ -31,12 +32,14 @@ bool EnemyAttack::shoot(Object& target, const Vec3& from, const Vec3& aim_point,
     flash_until_ = now + muzzle_flash_time;
     if (MeshRenderer* m = muzzle_flash.get()) m->visible = true;
     play_sound_at(shot_sound, from, 1, 1, 1, 1, 500);
+    notify_enemy_shot(from, aim_point);
 
     if (!(Random::get().value() < hit_chance(d))) return true;  // a miss
     ++hits;
     KitPlayer* player = KitPlayer::instance();
     if (player && &player->object() == &target) {
         player->apply_damage(damage);
+        notify_player_hurt(damage, from);
     } else if (auto* r = target.get_component_in_parent<DamageReceiver>()) {
         r->apply_damage(damage, (aim_point - from).normalized(), from, attacker, false, false, nullptr, 0);
     }

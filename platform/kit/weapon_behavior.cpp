@@ -7,6 +7,7 @@
 #include "platform/kit/damage_receiver.h"
 #include "platform/kit/enemy_registry.h"
 #include "platform/kit/hooks.h"
+#include "platform/kit/kit_events.h"
 #include "platform/kit/kit_player.h"
 #include "platform/kit/limb_hit.h"
 #include "platform/kit/physics_query.h"
@@ -69,7 +70,8 @@ bool WeaponBehavior::fire() {
             r->apply_damage(damage, dir, from, attacker, true, false, hit.body, force);
         }
         if (hit.body && !hit.body->is_kinematic) hit.body->add_impulse_at(dir * force, hit.point);
-    }
+        notify_player_shot(from, dir, range, &hit);
+    } else notify_player_shot(from, dir, range, nullptr);
     play_sound_at(gunshot_sound, transform().position(), gunshot_volume, 1, 1, 1, 500);
     if (EnemyRegistry* reg = EnemyRegistry::instance()) reg->hear_shot(transform().position());
     muzzle_flash = true;

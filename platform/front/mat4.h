@@ -1,0 +1,77 @@
+#pragma once
+// Column-major 4x4 matrices for the renderer and the model builders (GL's layout).
+#include <cmath>
+
+#include "platform/engine/math.h"
+
+namespace vt::front {
+
+struct Mat4 {
+    float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    float& at(int row, int col) { return m[col * 4 + row]; }
+    float at(int row, int col) const { return m[col * 4 + row]; }
+    Vec3 point(const Vec3& p) const {
+        return {at(0, 0) * p.x + at(0, 1) * p.y + at(0, 2) * p.z + at(0, 3),
+                at(1, 0) * p.x + at(1, 1) * p.y + at(1, 2) * p.z + at(1, 3),
+                at(2, 0) * p.x + at(2, 1) * p.y + at(2, 2) * p.z + at(2, 3)};
+    }
+    Vec3 column(int c) const { return {at(0, c), at(1, c), at(2, c)}; }
+};
+
+inline Mat4 operator*(const Mat4& a, const Mat4& b) {
+    Mat4 r;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            float s = 0;
+            for (int k = 0; k < 4; ++k) s += a.at(i, k) * b.at(k, j);
+            r.at(i, j) = s;
+        }
+    return r;
+}
+
+// Translation x rotation x scale.
+inline Mat4 trs(const Vec3& p, const Quat& q, const Vec3& s) {
+    Vec3 x = q * Vec3{1, 0, 0}, y = q * Vec3{0, 1, 0}, z = q * Vec3{0, 0, 1};
+    Mat4 m;
+    m.at(0, 0) = x.x * s.x; m.at(1, 0) = x.y * s.x; m.at(2, 0) = x.z * s.x;
+    m.at(0, 1) = y.x * s.y; m.at(1, 1) = y.y * s.y; m.at(2, 1) = y.z * s.y;
+    m.at(0, 2) = z.x * s.z; m.at(1, 2) = z.y * s.z; m.at(2, 2) = z.z * s.z;
+    m.at(0, 3) = p.x; m.at(1, 3) = p.y; m.at(2, 3) = p.z;
+    return m;
+}
+
+inline Mat4 translate(const Vec3& p) { return trs(p, Quat{}, {1, 1, 1}); }
+
+// The scene is left-handed with +z forward; GL looks down -z, so the view flips z.
+inline Mat4 view_of(const Vec3& eye, const Quat& q) {
+    Vec3 r = q * Vec3{1, 0, 0}, u = q * Vec3{0, 1, 0}, f = q * Vec3{0, 0, 1};
+    Mat4 v;
+    v.at(0, 0) = r.x; v.at(0, 1) = r.y; v.at(0, 2) = r.z; v.at(0, 3) = -dot(r, eye);
+    v.at(1, 0) = u.x; v.at(1, 1) = u.y; v.at(1, 2) = u.z; v.at(1, 3) = -dot(u, eye);
+    v.at(2, 0) = -f.x; v.at(2, 1) = -f.y; v.at(2, 2) = -f.z; v.at(2, 3) = dot(f, eye);
+    return v;
+}
+
+inline Mat4 perspective(float fov_deg, float aspect, float n, float f) {
+    float t = 1.0f / std::tan(fov_deg * kDeg2Rad * 0.5f);
+    Mat4 p;
+    p.at(0, 0) = t / aspect;
+    p.at(1, 1) = t;
+    p.at(2, 2) = (f + n) / (n - f);
+    p.at(2, 3) = 2 * f * n / (n - f);
+    p.at(3, 2) = -1;
+    p.at(3, 3) = 0;
+    return p;
+}
+
+// Orthographic box of half extents (hx, hy) and depth range [n, f] along the view.
+inline Mat4 orthographic(float hx, float hy, float n, float f) {
+    Mat4 p;
+    p.at(0, 0) = 1 / hx;
+    p.at(1, 1) = 1 / hy;
+    p.at(2, 2) = -2 / (f - n);
+    p.at(2, 3) = -(f + n) / (f - n);
+    return p;
+}
+
+}  // namespace vt::front

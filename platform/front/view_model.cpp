@@ -1,0 +1,95 @@
+// The gun in the player's hands: held at the lower right of the view, swaying against
+// the look, bobbing with the walk, kicking back on each shot, with its muzzle flash;
+// gloved hands and sleeves hold it.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/input.h"
+#include "platform/engine/object.h"
+#include "platform/engine/render.h"
+#include "platform/engine/world.h"
+#include "platform/front/draw_list.h"
+#include "platform/kit/weapon_behavior.h"
+
+namespace vt::front {
+
+namespace {
+
+constexpr Color kSleeve{0.24f, 0.26f, 0.2f, 1};
+constexpr Color kGlove{0.1f, 0.1f, 0.09f, 1};
+
+}  // namespace
+
+void DrawList::view_model(WeaponBehavior& weapon, float dt) {
+    Camera* cam = Camera::main();
+    if (!cam) return;
+    const Object& w = weapon.object();
+    const GunKind kind = gun_kind_for(w.name(), weapon.damage, weapon.fire_rate, weapon.range);
+    const Vec3 eye = cam->transform().position();
+    const Quat rot = cam->transform().rotation();
+    dt = std::clamp(dt, 0.0f, 0.1f);
+
+    if (&weapon != last_weapon_) {  // a switch: no kick carried over
+        last_weapon_ = &weapon;
+        last_shots_ = weapon.shots_fired;
+        recoil_ = 0;
+    }
+    if (weapon.shots_fired != last_shots_) {
+        last_shots_ = weapon.shots_fired;
+        recoil_ = 1;
+    }
+    recoil_ *= std::exp(-dt * 11);
+
+    // Walk bob from the eye's ground speed; sway lags the mouse look.
+    Vec3 moved = eye - last_eye_;
+    moved.y = 0;
+    last_eye_ = eye;
+    const float speed = dt > 0 ? std::min(moved.length() / dt, 8.0f) : 0.0f;
+    bob_amount_ += ((speed > 0.5f ? 1.0f : 0.0f) - bob_amount_) * std::min(1.0f, dt * 6);
+    bob_phase_ += dt * (4.0f + speed * 1.2f);
+    const Input& in = cam->world().input();
+    Vec2 target{std::clamp(-in.axis("Mouse X") * 0.004f, -0.03f, 0.03f), std::clamp(-in.axis("Mouse Y") * 0.004f, -0.03f, 0.03f)};
+    sway_.x += (target.x - sway_.x) * std::min(1.0f, dt * 8);
+    sway_.y += (target.y - sway_.y) * std::min(1.0f, dt * 8);
+
+    Vec3 hold = kind == GunKind::Pistol ? Vec3{0.12f, -0.13f, 0.34f}
+              : kind == GunKind::Knife  ? Vec3{0.14f, -0.15f, 0.3f}
+                                        : Vec3{0.13f, -0.145f, 0.26f};
+    hold.x += sway_.x + std::sin(bob_phase_) * 0.012f * bob_amount_;
+    hold.y += sway_.y - std::fabs(std::cos(bob_phase_)) * 0.01f * bob_amount_;
+    const bool melee = kind == GunKind::Knife;
+    hold.z -= (melee ? -0.08f : 0.045f) * recoil_;
+    Quat aim = Quat::angle_axis(-6 * recoil_ * (melee ? 0.0f : 1.0f), {1, 0, 0}) *
+               Quat::angle_axis(melee ? -55 * recoil_ : 0.0f, {0, 1, 0}) * Quat::angle_axis(-2, {0, 1, 0});
+    const Mat4 camera = trs(eye, rot, {1, 1, 1});
+    // Held guns are drawn at about half size, as a player's eye sees them.
+    const Mat4 at = camera * trs(hold, aim, {0.55f, 0.55f, 0.55f});
+
+    gun(view, kind, w.name(), at);
+    // The hands: the right one on the grip, the left on the fore-end (or also on the
+    // grip of a pistol), sleeves running back out of view.
+    const float fore = kind == GunKind::Pistol ? 0.0f : kind == GunKind::Knife ? -1.0f : gun_muzzle(kind).z * 0.5f;
+    add(view, Shape::Box, at * trs({0, -0.05f, -0.015f}, Quat{}, {0.05f, 0.07f, 0.06f}), kGlove, Material::Cloth, false, 0, false);
+    add(view, Shape::Box, at * trs({0.03f, -0.09f, -0.2f}, Quat::angle_axis(-25, {1, 0, 0}), {0.08f, 0.08f, 0.3f}), kSleeve,
+        Material::Cloth, false, 0, false);
+    if (fore >= 0) {
+        add(view, Shape::Box, at * trs({-0.005f, -0.015f, fore}, Quat{}, {0.06f, 0.05f, 0.07f}), kGlove, Material::Cloth, false, 0, false);
+        add(view, Shape::Box, at * trs({-0.06f, -0.08f, fore - 0.16f}, Quat::angle_axis(30, {0, 1, 0}) * Quat::angle_axis(-20, {1, 0, 0}),
+                                       {0.065f, 0.065f, 0.3f}),
+            kSleeve, Material::Cloth, false, 0, false);
+    }
+    muzzle_world = at.point(gun_muzzle(kind));
+    have_view_model = true;
+    if (weapon.muzzle_flash && !melee) {
+        const Vec3 tip = gun_muzzle(kind) + Vec3{0, 0, 0.04f};
+        const float turn = static_cast<float>(weapon.shots_fired % 7) * 26;
+        const Color flash{1.0f, 0.72f, 0.32f, 1};
+        add(view, Shape::Sphere, at * trs(tip, Quat{}, {0.07f, 0.07f, 0.09f}), flash, Material::Glow, false, 5);
+        for (float a : {turn, turn + 90})
+            add(view, Shape::Box, at * trs(tip + Vec3{0, 0, 0.03f}, Quat::angle_axis(a, {0, 0, 1}), {0.015f, 0.2f, 0.015f}), flash,
+                Material::Glow, false, 4);
+        lamps.push_back({muzzle_world, {1.0f, 0.62f, 0.3f, 1}});
+    }
+}
+
+}  // namespace vt::front
