@@ -7,6 +7,7 @@
 #include "game/level/my_wave_manager.h"
 #include "game/menus/main_menu_controller.h"
 #include "game/scene/distortion_effect.h"
+#include "platform/engine/diagnostics.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
 #include "platform/engine/random.h"
@@ -41,7 +42,7 @@ constexpr float kDeadBodyPush = 10;
 void CharacterDamage::report_death() {
     if (MainMenuController::ModeNo == kSurvivalMode) {
         if (MyWaveManager* waves = MyWaveManager::Instance.get()) waves->CheckEnemiesStatus();
-        else vt::log_error("CharacterDamage: survival death with no MyWaveManager; the wave does not count it");
+        else vt::component_error(*this, "survival death with no MyWaveManager; the wave does not count it");
         return;
     }
     EnemyDeathWait();
@@ -54,7 +55,7 @@ void CharacterDamage::EnemyDeathWait() {
     }
     GameController* gc = GameController::Instance();
     if (!gc || !gc->is_active_and_enabled()) {
-        vt::log_error("CharacterDamage: no active level controller; the death is not counted");
+        vt::component_error(*this, "no active level controller; the death is not counted");
         return;
     }
     gc->enemy_died();
@@ -102,7 +103,7 @@ void CharacterDamage::drop_gun() {
     if (pick < 0 || static_cast<std::size_t>(pick) >= gunItem.size()) return;
     const vt::TemplateRef& item = gunItem.at(static_cast<std::size_t>(pick));
     if (item.empty()) {
-        vt::log_error("CharacterDamage: gunItem entry ", pick, " names no template; no gun is dropped");
+        vt::component_error(*this, "gunItem entry ", pick, " names no template; no gun is dropped");
         return;
     }
     vt::Object* gun = world().instantiate(item.name, held->transform().position(), vt::Quat::identity());
@@ -134,7 +135,7 @@ void CharacterDamage::Die() {
     vt::Object* body =
         world().instantiate(deadReplacement.name, transform().position(), transform().rotation());
     if (!body) {
-        vt::log_error("CharacterDamage: deadReplacement \"", deadReplacement.name,
+        vt::component_error(*this, "deadReplacement \"", deadReplacement.name,
                       "\" could not be made; the enemy stays where it fell");
         return;
     }
@@ -149,7 +150,7 @@ void CharacterDamage::Die() {
     vt::Object* gone = &object();
     if (notParent) {
         if (vt::Object* parent = object().parent()) gone = parent;
-        else vt::log_error("CharacterDamage: notParent is set but ", object().path(), " has no parent; it goes itself");
+        else vt::component_error(*this, "notParent is set but ", object().path(), " has no parent; it goes itself");
     }
     world().destroy(gone);
 }

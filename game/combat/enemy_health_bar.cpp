@@ -1,5 +1,6 @@
 #include "game/combat/enemy_health_bar.h"
 
+#include "platform/engine/diagnostics.h"
 #include "platform/engine/log.h"
 #include "platform/engine/reflect.h"
 #include "platform/ui/slider.h"
@@ -13,7 +14,7 @@ VT_COMPONENT(EnemyHealthBar) {
 void EnemyHealthBar::SetMaxHealth(float health) {
     vt::Slider* s = slider.get();
     if (!s) {
-        vt::log_error("EnemyHealthBar: slider is not set");
+        vt::component_error(*this, "slider is not set");
         return;
     }
     s->set_max_value(health);
@@ -23,7 +24,7 @@ void EnemyHealthBar::SetMaxHealth(float health) {
 void EnemyHealthBar::SetHealth(float health) {
     vt::Slider* s = slider.get();
     if (!s) {
-        vt::log_error("EnemyHealthBar: slider is not set");
+        vt::component_error(*this, "slider is not set");
         return;
     }
     s->set_value(health);

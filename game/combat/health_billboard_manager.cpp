@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/engine/diagnostics.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
 #include "platform/engine/reflect.h"
@@ -33,27 +34,27 @@ vt::Color lerp(const vt::Color& a, const vt::Color& b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
-vt::Handle<vt::RectTransform> rect_of(const vt::Handle<vt::Image>& image, const char* field) {
+vt::Handle<vt::RectTransform> rect_of(const vt::Component& owner, const vt::Handle<vt::Image>& image, const char* field) {
     vt::Image* img = image.get();
     if (!img) {
-        vt::log_error("HealthBillboardManager: ", field, " is not set; that part of the billboard is left out");
+        vt::component_error(owner, field, " is not set; that part of the billboard is left out");
         return {};
     }
     vt::RectTransform* rt = img->object().get_component<vt::RectTransform>();
-    if (!rt) vt::log_error("HealthBillboardManager: ", field, " (", img->object().path(), ") has no RectTransform");
+    if (!rt) vt::component_error(owner, field, " (", img->object().path(), ") has no RectTransform");
     return vt::Handle<vt::RectTransform>(rt);
 }
 
 }  // namespace
 
 void HealthBillboardManager::on_start() {
-    healthBar = rect_of(bar, "bar");
-    FollowhealthBar = rect_of(followbar, "followbar");
+    healthBar = rect_of(*this, bar, "bar");
+    FollowhealthBar = rect_of(*this, followbar, "followbar");
     if (vt::RectTransform* rt = healthBar.get()) originalBarScale = rt->width;
     if (vt::RectTransform* rt = FollowhealthBar.get()) x_valueof_Follow = rt->width;
     m_Camera = vt::Handle<vt::Camera>(vt::Camera::main());
     if (vt::Image* frame = hud.get()) originalColor = frame->color;
-    else vt::log_error("HealthBillboardManager: hud is not set; the billboard fades from white");
+    else vt::component_error(*this, "hud is not set; the billboard fades from white");
     noAlphaColor = originalColor;
     noAlphaColor.a = 0;
     if (vt::Image* follow = followbar.get()) orginalColorFollow = follow->color;

@@ -8,6 +8,7 @@
 #include "game/progress/keys.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/device/device_services.h"
+#include "platform/engine/diagnostics.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "platform/engine/reflect.h"
@@ -20,7 +21,6 @@
 #include "platform/ui/text.h"
 
 using level::count;
-using level::entry;
 using level::set_active;
 
 namespace {
@@ -106,7 +106,7 @@ void GameController::on_create() {
 
 void GameController::choose_environment() {
     if (Env.empty()) {
-        vt::log_error("GameController: Env is empty; no environment variant is shown");
+        vt::component_error(*this, "Env is empty; no environment variant is shown");
         return;
     }
     if (MainMenuController::ModeNo == kSurvivalMode) {
@@ -114,34 +114,32 @@ void GameController::choose_environment() {
     } else {
         EnvNumber = vt::Random::get().range(0, count(Env));
     }
-    const auto* env = entry(Env, EnvNumber, "Env");
-    if (env && env->get()) (*env)->set_active(true);
-    else if (env) vt::log_error("GameController: Env entry ", EnvNumber, " is missing");
+    if (vt::Object* env = vt::scene_entry(*this, Env, EnvNumber, "Env")) env->set_active(true);
 }
 
 void GameController::PlayerSpwan() {
     PlayerSpawner.clear();
     for (vt::Object* o : world().find_all_with_tag("PlayerSpawner")) PlayerSpawner.push_back(o->handle());
     if (PlayerSpawner.empty()) {
-        vt::log_error("GameController: no object tagged \"PlayerSpawner\"; the player stays where the scene put it");
+        vt::component_error(*this, "no object tagged \"PlayerSpawner\"; the player stays where the scene put it");
         return;
     }
     const int s = vt::Random::get().range(0, count(PlayerSpawner));
     vt::Object* player = FullFBXPlayer.get();
     if (!player) {
-        vt::log_error("GameController: FullFBXPlayer is not set; the player is not placed");
+        vt::component_error(*this, "FullFBXPlayer is not set; the player is not placed");
         return;
     }
-    const auto* point = entry(PlayerSpawner, s, "PlayerSpawner");
-    if (!point || !point->get()) return;
-    player->transform().set_position((*point)->transform().position());
-    player->transform().set_rotation((*point)->transform().rotation());
+    vt::Object* point = vt::scene_entry(*this, PlayerSpawner, s, "PlayerSpawner");
+    if (!point) return;
+    player->transform().set_position(point->transform().position());
+    player->transform().set_rotation(point->transform().rotation());
 }
 
 // ---------------------------------------------------------------- level start
 
 void GameController::on_start() {
-    level::ads("HideBannerNative", [](AdsController& a) { a.HideBannerNative(); });
+    level::ads(*this, "HideBannerNative", [](AdsController& a) { a.HideBannerNative(); });
     if (MainMenuController::ModeNo == kSurvivalMode) {
         // Survival has no target: the wave manager in SurvivL runs the enemies.
         set_active(SurvivL, true);
@@ -173,11 +171,11 @@ void GameController::set_enemy_target() {
     const int n = count(NumberofEnemys);
     int target = 1;
     if (n == 0) {
-        vt::log_error("GameController: NumberofEnemys is empty; the level's target is 1 enemy");
+        vt::component_error(*this, "NumberofEnemys is empty; the level's target is 1 enemy");
     } else if (level - 1 <= kFirstTargets - 1) {
         int i = level - 1;  // the stored level is at least 1
         if (i >= n) {
-            vt::log_error("GameController: NumberofEnemys has no entry ", i, " (", n, " entries) for level ", level,
+            vt::component_error(*this, "NumberofEnemys has no entry ", i, " (", n, " entries) for level ", level,
                           "; the last entry is used");
             i = n - 1;
         }
@@ -185,7 +183,7 @@ void GameController::set_enemy_target() {
     } else {
         int pool = kFirstTargets;
         if (n < kFirstTargets) {
-            vt::log_error("GameController: NumberofEnemys has ", n, " entries, fewer than ", kFirstTargets,
+            vt::component_error(*this, "NumberofEnemys has ", n, " entries, fewer than ", kFirstTargets,
                           "; level ", level, " draws from those");
             pool = n;
         }
@@ -200,13 +198,13 @@ void GameController::select_chosen_gun() {
     const int gun = keys::GunID.get(0);
     vt::PlayerWeapons* weapons = _PlayerWeapons.get();
     if (!weapons) {
-        vt::log_error("GameController: _PlayerWeapons is not set; the chosen gun is not selected");
+        vt::component_error(*this, "_PlayerWeapons is not set; the chosen gun is not selected");
         return;
     }
     const long index = static_cast<long>(gun) + kFirstShopWeapon;
     const int available = weapons->weapon_count();
     if (index >= available) {  // the stored gun is at least 0
-        vt::log_error("GameController: stored GunID ", gun, " selects kit weapon ", index, ", outside _PlayerWeapons (",
+        vt::component_error(*this, "stored GunID ", gun, " selects kit weapon ", index, ", outside _PlayerWeapons (",
                       available, " weapons); the scene's weapon stays");
         return;
     }
@@ -216,26 +214,21 @@ void GameController::select_chosen_gun() {
 void GameController::InstantiateEnemy() {
     const int batch = enemiesActive == 1 ? 1 : 2;
     if (EnemySpawner.empty()) {
-        vt::log_error("GameController: EnemySpawner is empty (no object tagged \"enemyspawner\"); no enemies spawned");
+        vt::component_error(*this, "EnemySpawner is empty (no object tagged \"enemyspawner\"); no enemies spawned");
         return;
     }
     if (EnemyPrefab.empty()) {
-        vt::log_error("GameController: EnemyPrefab is empty; no enemies spawned");
+        vt::component_error(*this, "EnemyPrefab is empty; no enemies spawned");
         return;
     }
     for (int i = 0; i < batch; ++i) {
         const int s = vt::Random::get().range(0, count(EnemySpawner));
         const int t = vt::Random::get().range(0, count(EnemyPrefab));
-        const auto* point = entry(EnemySpawner, s, "EnemySpawner");
-        const auto* prefab = entry(EnemyPrefab, t, "EnemyPrefab");
-        if (!point || !prefab) continue;
-        vt::Object* at = point->get();
-        if (!at) {
-            vt::log_error("GameController: EnemySpawner entry ", s, " is gone");
-            continue;
-        }
+        vt::Object* at = vt::scene_entry(*this, EnemySpawner, s, "EnemySpawner");
+        const vt::TemplateRef* prefab = vt::scene_entry(*this, EnemyPrefab, t, "EnemyPrefab");
+        if (!at || !prefab) continue;
         if (prefab->empty()) {
-            vt::log_error("GameController: EnemyPrefab entry ", t, " names no template");
+            vt::component_error(*this, "field EnemyPrefab entry ", t, " names no template");
             continue;
         }
         world().instantiate(prefab->name, at->transform().position(), at->transform().rotation());
@@ -260,7 +253,7 @@ vt::Routine GameController::ShowAds() {
     world().set_time_scale(0);
     set_active(LoadingScreen, true);
     co_await vt::wait_real(0.5);
-    level::ads("CompleteAds", [](AdsController& a) {
+    level::ads(*this, "CompleteAds", [](AdsController& a) {
         a.CompleteAds();
         a.ShowBannerNative();
     });
@@ -270,7 +263,7 @@ vt::Routine GameController::ShowAds() {
 }
 
 void GameController::OnResume() {
-    level::ads("HideBannerNative", [](AdsController& a) { a.HideBannerNative(); });
+    level::ads(*this, "HideBannerNative", [](AdsController& a) { a.HideBannerNative(); });
     // Resuming always turns the sound on, whatever the stored setting says.
     vt::AudioListener::set_volume(1);
     world().set_time_scale(1);
@@ -293,7 +286,7 @@ void GameController::OnRestart() {
 vt::Routine GameController::ShowAds2(std::string scenename) {
     set_active(LoadingScreen, true);
     co_await vt::wait_seconds(0.5);
-    level::ads("NimbusAds", [](AdsController& a) { a.NimbusAds(); });
+    level::ads(*this, "NimbusAds", [](AdsController& a) { a.NimbusAds(); });
     co_await vt::wait_seconds(2);
     start_routine(LoadingFun(scenename));
 }
@@ -328,7 +321,7 @@ vt::Routine GameController::ShowDialogue(std::string msg, std::function<void()> 
         for (std::size_t i = 0; i < panel->child_count() && !label; ++i)
             label = panel->child(i)->get_component_in_children<vt::Text>(true);
         if (label) label->set_text(msg);
-        else vt::log_error("GameController: dialogPanel has no text label among its children");
+        else vt::component_error(*this, "dialogPanel has no text label among its children");
     }
     co_await vt::wait_seconds(2);
     set_active(dialogPanel, false);
@@ -338,18 +331,18 @@ vt::Routine GameController::ShowDialogue(std::string msg, std::function<void()> 
 // A set-up for scenes whose levels are placed by hand under Levels: child LevelNo of
 // entry ModeNo is the level, its first child the player's start.
 void GameController::_LevelInit() {
-    const auto* set = entry(Levels, MainMenuController::ModeNo, "Levels");
-    if (!set || !set->get()) return;
-    if (LevelNo < 0 || static_cast<std::size_t>(LevelNo) >= (*set)->child_count()) {
-        vt::log_error("GameController: Levels entry ", MainMenuController::ModeNo, " has no level ", LevelNo, " (",
-                      (*set)->child_count(), " levels)");
+    vt::Object* set = vt::scene_entry(*this, Levels, MainMenuController::ModeNo, "Levels");
+    if (!set) return;
+    if (LevelNo < 0 || static_cast<std::size_t>(LevelNo) >= set->child_count()) {
+        vt::component_error(*this, "Levels entry ", MainMenuController::ModeNo, " has no level ", LevelNo, " (",
+                            set->child_count(), " levels)");
         return;
     }
-    vt::Object* lvl = (*set)->child(static_cast<std::size_t>(LevelNo));
+    vt::Object* lvl = set->child(static_cast<std::size_t>(LevelNo));
     lvl->set_active(true);
     if (vt::Object* player = Player_Obj.get()) {
         if (vt::Object* start = lvl->child(0)) player->transform().set_position(start->transform().position());
-        else vt::log_error("GameController: level ", LevelNo, " has no start point; the player is not moved");
+        else vt::component_error(*this, "level ", LevelNo, " has no start point; the player is not moved");
     }
     EnemykillCount = 0;
     TotalEniemies = count(world().find_all_with_tag("Enemy"));

@@ -2,6 +2,7 @@
 
 #include "game/level/game_controller.h"
 #include "game/progress/keys.h"
+#include "platform/engine/diagnostics.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
 #include "platform/hudnav/hud_navigation.h"
@@ -13,7 +14,7 @@ void install_kit_hooks() {
     kit.on_player_death = [](vt::KitPlayer& player) {
         GameController* gc = GameController::Instance();
         if (!gc) {
-            vt::log_info("GameController: the player died with no level loaded");
+            vt::component_info(player, "died with no level loaded; no failure follows");
             return;
         }
         player.start_routine(gc->FailedLevel());

@@ -9,6 +9,7 @@
 #include "game/progress/game_values.h"
 #include "game/progress/keys.h"
 #include "platform/audio/audio_listener.h"
+#include "platform/engine/diagnostics.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 #include "platform/stats/stats.h"
@@ -68,7 +69,7 @@ void GameController::LevelCompleteSummer() {
 // controller, once per level.
 vt::Routine GameController::CompleteLevel() {
     if (completion_started_) {
-        vt::log_info("GameController: the level is already completed; this completion does nothing");
+        vt::component_info(*this, "the level is already completed; this completion does nothing");
         co_return;
     }
     completion_started_ = true;
@@ -88,7 +89,7 @@ vt::Routine GameController::CompleteLevelSteps() {
     world().set_time_scale(0);
     co_await vt::wait_real(0.5);
     vt::AudioListener::set_volume(0);
-    level::ads("CompleteAds", [](AdsController& a) {
+    level::ads(*this, "CompleteAds", [](AdsController& a) {
         a.CompleteAds();
         a.ShowBannerNative();
     });
@@ -102,12 +103,11 @@ vt::Routine GameController::CompleteLevelSteps() {
 void GameController::pay_reward() {
     const int mode = MainMenuController::ModeNo;
     // Survival and any other mode outside the maps pay nothing here.
-    if (mode < 0 || mode >= keys::kMapCount) return;
-    std::optional<keys::IntKey> key = keys::LevelNoOfMap(mode, "GameController");
+    std::optional<keys::IntKey> key = keys::LevelNoOfMap(mode);
     if (!key) return;
     const int chosen = key->get(1);
     if (chosen < 1 || chosen > static_cast<int>(Reward.size())) {
-        vt::log_error("GameController: stored ", key->name(), " ", chosen, " has no Reward entry ", chosen - 1, " (",
+        vt::component_error(*this, "stored ", key->name(), " ", chosen, " has no Reward entry ", chosen - 1, " (",
                       Reward.size(), " entries); no reward is paid");
         return;
     }
@@ -122,7 +122,7 @@ vt::Routine GameController::FailedLevel() {
     vt::game_stats().record("LevelFailed" + std::to_string(Constants::selectedLevel));
     set_active(LoadingScreen, true);
     co_await vt::wait_real(0.5);
-    level::ads("CompleteAds", [](AdsController& a) {
+    level::ads(*this, "CompleteAds", [](AdsController& a) {
         a.CompleteAds();
         a.ShowBannerNative();
     });

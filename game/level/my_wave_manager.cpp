@@ -6,6 +6,7 @@
 #include "game/ads/ads_controller.h"
 #include "game/level/level_support.h"
 #include "game/progress/keys.h"
+#include "platform/engine/diagnostics.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
 #include "platform/engine/random.h"
@@ -60,7 +61,7 @@ void MyWaveManager::StartWave() {
     ++waveNumber;
     if (GameController* gc = GameController::Instance())
         start_routine(gc->ShowDialogue("Wave Number " + std::to_string(waveNumber), nullptr));
-    else vt::log_error("MyWaveManager: no level controller to show the wave message");
+    else vt::component_error(*this, "no level controller to show the wave message");
     vt::game_stats().record("Wave" + std::to_string(waveNumber));
     enemies = totalEnemies;
     set_text(TotalEnemyText, "/ " + std::to_string(totalEnemies));
@@ -68,31 +69,29 @@ void MyWaveManager::StartWave() {
         if (vt::Object* counter = t->object().parent()) counter->set_active(true);
 
     if (SpawnerNodes.empty()) {
-        vt::log_error("MyWaveManager: SpawnerNodes is empty (no object tagged \"enemyspawner\"); wave ", waveNumber,
+        vt::component_error(*this, "SpawnerNodes is empty (no object tagged \"enemyspawner\"); wave ", waveNumber,
                       " has no enemies");
         return;
     }
     for (int i = 0; i < enemies; ++i) {
         const int n = vt::Random::get().range(0, static_cast<int>(SpawnerNodes.size()));
         const int t = vt::Random::get().range(0, kTemplatesDrawn);
-        if (t >= static_cast<int>(EnemyPrefab.size()) || EnemyPrefab.at(static_cast<std::size_t>(t)).empty()) {
-            vt::log_error("MyWaveManager: EnemyPrefab has no entry ", t, " (", EnemyPrefab.size(),
-                          " entries); that enemy of wave ", waveNumber, " is not made");
+        // A missing entry or spawn point costs this wave that one enemy.
+        const vt::TemplateRef* prefab = vt::scene_entry(*this, EnemyPrefab, t, "EnemyPrefab");
+        vt::Object* node = vt::scene_entry(*this, SpawnerNodes, n, "SpawnerNodes");
+        if (!prefab || !node) continue;
+        if (prefab->empty()) {
+            vt::component_error(*this, "field EnemyPrefab entry ", t, " names no template; that enemy of wave ",
+                                waveNumber, " is not made");
             continue;
         }
-        vt::Object* node = SpawnerNodes.at(static_cast<std::size_t>(n)).get();
-        if (!node) {
-            vt::log_error("MyWaveManager: SpawnerNodes entry ", n, " is gone; that enemy is not made");
-            continue;
-        }
-        world().instantiate(EnemyPrefab.at(static_cast<std::size_t>(t)).name, node->transform().position(),
-                            transform().rotation());
+        world().instantiate(prefab->name, node->transform().position(), transform().rotation());
     }
 }
 
 void MyWaveManager::CheckEnemiesStatus() {
     if (waveNumber == 0 || enemies <= 0) {
-        vt::log_info("MyWaveManager: a death outside a running wave is not counted");
+        vt::component_info(*this, "a death outside a running wave is not counted");
         return;
     }
     --enemies;
@@ -115,7 +114,7 @@ vt::Routine MyWaveManager::WaveLoading() {
     co_await vt::wait_seconds(0.5);
     // A break without an ad still ends; the loading screen must not stay up.
     if (AdsController* ads = AdsController::Instance()) ads->CompleteAds();
-    else vt::log_error("MyWaveManager: no AdsController for the break between waves");
+    else vt::component_error(*this, "no AdsController for the break between waves");
     co_await vt::wait_seconds(2);
     gc = GameController::Instance();
     if (gc) level::set_active(gc->LoadingScreen, false);

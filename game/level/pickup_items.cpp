@@ -2,6 +2,7 @@
 
 #include "game/level/game_controller.h"
 #include "game/progress/keys.h"
+#include "platform/engine/diagnostics.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
 #include "platform/engine/reflect.h"
@@ -88,7 +89,7 @@ void PickupItems::take_gun() {
         vt::PlayerWeapons* weapons = gc ? gc->_PlayerWeapons.get() : nullptr;
         // The selection runs on the item, which stays (hidden) for the switch.
         if (weapons) start_routine(weapons->select_weapon(weapon, false, false));
-        else vt::log_error("PickupItems: no level controller weapons (_PlayerWeapons) for gun ", name);
+        else vt::component_error(*this, "no level controller weapons (_PlayerWeapons) for gun ", name);
     }
     play_pickup_sound();
     if (vt::MeshRenderer* model = PickItemObject.get()) model->visible = false;
@@ -108,7 +109,7 @@ void PickupItems::show_notice(const std::string& text, const vt::Color& color) {
     GameController* gc = GameController::Instance();
     vt::Text* label = gc ? gc->NotifcationText.get() : nullptr;
     if (!label) {
-        vt::log_error("PickupItems: no level controller NotifcationText for \"", text, "\"");
+        vt::component_error(*this, "no level controller NotifcationText for \"", text, "\"");
         return;
     }
     label->object().set_active(true);

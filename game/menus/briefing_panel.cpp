@@ -3,6 +3,7 @@
 #include "game/menus/level_selection_listener.h"
 #include "game/menus/menu_support.h"
 #include "game/progress/keys.h"
+#include "platform/engine/diagnostics.h"
 
 namespace menus {
 
@@ -14,7 +15,7 @@ void ShowWeapon(const vt::Component& owner, const vt::Handle<vt::Image>& image, 
                 const std::vector<std::string>& pictures, int stored, const char* key) {
     if (stored == 0) return;  // nothing stored: no picture to show
     if (stored < 1 || static_cast<std::size_t>(stored) > pictures.size()) {
-        vt::log_error(Who(owner), "stored \"", key, "\" is ", stored,
+        vt::component_error(owner, "stored \"", key, "\" is ", stored,
                       "; LevelSelectionListener field realWeaponsImges has no entry ", stored - 1, " (it holds ",
                       pictures.size(), ")");
         return;
@@ -36,7 +37,7 @@ void ShowWeaponPictures(const vt::Component& owner, const vt::Handle<vt::Image>&
                         const vt::Handle<vt::Image>& secondary) {
     LevelSelectionListener* listener = LevelSelectionListener::Instance();
     if (!listener) {
-        vt::log_error(Who(owner), "no live LevelSelectionListener holds the weapon pictures");
+        vt::component_error(owner, "no live LevelSelectionListener holds the weapon pictures");
         return;
     }
     ShowWeapon(owner, primary, "primaryImage", listener->realWeaponsImges, keys::PrimaryWeaponIndex.get(0),
@@ -47,11 +48,9 @@ void ShowWeaponPictures(const vt::Component& owner, const vt::Handle<vt::Image>&
 
 void ShowText(const vt::Component& owner, const vt::Handle<vt::Text>& label, const char* label_field,
               const std::vector<std::string>& texts, const char* texts_field, int index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= texts.size()) {
-        vt::log_error(Who(owner), "field ", texts_field, " has no entry ", index, " (it holds ", texts.size(), ")");
-        return;
-    }
-    if (vt::Text* target = Required(owner, label, label_field)) target->set_text(texts.at(static_cast<std::size_t>(index)));
+    const std::string* text = vt::scene_entry(owner, texts, index, texts_field);
+    if (!text) return;
+    if (vt::Text* target = Required(owner, label, label_field)) target->set_text(*text);
 }
 
 }  // namespace menus

@@ -7,6 +7,7 @@
 #include "game/menus/mode_description.h"
 #include "game/progress/game_values.h"
 #include "game/progress/keys.h"
+#include "platform/engine/diagnostics.h"
 #include "platform/engine/parse.h"
 #include "platform/engine/random.h"
 #include "platform/engine/reflect.h"
@@ -97,20 +98,20 @@ void LevelSelectionListener::on_frame() {
 void LevelSelectionListener::NumberPage() {
     for (std::size_t i = 0; i < levelsButtons.size(); ++i) {
         ++Constants::startingLevel;
-        vt::Button* button = menus::Entry(*this, levelsButtons, static_cast<int>(i), "levelsButtons");
+        vt::Button* button = vt::scene_entry(*this, levelsButtons, static_cast<int>(i), "levelsButtons");
         if (!button) continue;
         const std::string number = std::to_string(Constants::startingLevel);
         button->object().set_name(number);
         vt::Object* label = menus::Child(*this, button->object(), kNumberLabel, "number label");
         if (vt::Text* text = label ? label->get_component<vt::Text>() : nullptr) text->set_text(number);
-        else if (label) vt::log_error(menus::Who(*this), label->path(), " (number label) has no Text");
+        else if (label) vt::component_error(*this, label->path(), " (number label) has no Text");
     }
 }
 
 std::optional<int> LevelSelectionListener::MissionNumber(const vt::Object& button) {
     std::optional<int> n = vt::parse_int(button.name());
     if (!n)
-        vt::log_error(menus::Who(*this), "mission button ", button.path(), ": name \"", button.name(),
+        vt::component_error(*this, "mission button ", button.path(), ": name \"", button.name(),
                       "\" is not a mission number; treated as locked");
     return n;
 }
@@ -118,7 +119,7 @@ std::optional<int> LevelSelectionListener::MissionNumber(const vt::Object& butto
 void LevelSelectionListener::CheckLockStatus() {
     const int unlocked = keys::UnlockedLevels.get(0);
     for (std::size_t i = 0; i < levelsButtons.size(); ++i) {
-        vt::Button* button = menus::Entry(*this, levelsButtons, static_cast<int>(i), "levelsButtons");
+        vt::Button* button = vt::scene_entry(*this, levelsButtons, static_cast<int>(i), "levelsButtons");
         if (!button) continue;
         const std::optional<int> n = MissionNumber(button->object());
         const bool locked = !n || *n > unlocked;
@@ -154,7 +155,7 @@ void LevelSelectionListener::SelectLevel(vt::Object* btn) {
     menus::PlayButtonSound();
     HideHighlights();
     if (!btn) {
-        vt::log_error(menus::Who(*this), "SelectLevel: no mission button was passed");
+        vt::component_error(*this, "SelectLevel: no mission button was passed");
         return;
     }
     const std::optional<int> n = MissionNumber(*btn);
@@ -176,7 +177,7 @@ void LevelSelectionListener::SelectLevel(vt::Object* btn) {
 void LevelSelectionListener::SelectLevel(int lvlNo) {
     menus::PlayButtonSound();
     if (lvlNo < 1) {
-        vt::log_error(menus::Who(*this), "SelectLevel: there is no mission ", lvlNo, "; missions start at 1");
+        vt::component_error(*this, "SelectLevel: there is no mission ", lvlNo, "; missions start at 1");
         return;
     }
     if (lvlNo >= keys::UnlockedLevels.get(0) + 2) return;
@@ -194,7 +195,7 @@ void LevelSelectionListener::ShowMissionsPanel() {
     } else if (MissionsPanelScript* briefing = MissionsPanelScript::Instance()) {
         briefing->Refresh();
     } else {
-        vt::log_error(menus::Who(*this), "MissionsPanel is open but no MissionsPanelScript is live");
+        vt::component_error(*this, "MissionsPanel is open but no MissionsPanelScript is live");
     }
 }
 
@@ -211,7 +212,7 @@ void LevelSelectionListener::SelectMode(int modeNo) {
     if (!panel) return;
     if (!panel->active_in_hierarchy()) panel->set_active(true);
     else if (ModeDescription* description = ModeDescription::Instance()) description->Refresh();
-    else vt::log_error(menus::Who(*this), "ModeDescriptionPanel is open but no ModeDescription is live");
+    else vt::component_error(*this, "ModeDescriptionPanel is open but no ModeDescription is live");
 }
 
 void LevelSelectionListener::ShowModessDesPanel() { menus::PlayButtonSound(); }
@@ -229,7 +230,7 @@ void LevelSelectionListener::ShowChaptersDesPanel() {
     if (!panel) return;
     if (!panel->active_in_hierarchy()) panel->set_active(true);
     else if (ChaptersDescriptionScript* description = ChaptersDescriptionScript::Instance()) description->Refresh();
-    else vt::log_error(menus::Who(*this), "ChaptersDescriptionPanel is open but no ChaptersDescriptionScript is live");
+    else vt::component_error(*this, "ChaptersDescriptionPanel is open but no ChaptersDescriptionScript is live");
 }
 
 void LevelSelectionListener::InitializeMode() {
@@ -269,7 +270,7 @@ vt::Routine LevelSelectionListener::MissionInitializeCoro() {
     menus::SetActive(*this, loadingPanel, "loadingPanel", true);
     co_await vt::wait_seconds(2);
     if (AdsController* ads = AdsController::Instance()) ads->ShowInterstitial();
-    else vt::log_error(menus::Who(*this), "no ad controller could be found or made; the mission starts without an ad");
+    else vt::component_error(*this, "no ad controller could be found or made; the mission starts without an ad");
     co_await vt::wait_seconds(2);
     world().load_scene_async(kLevelScene);
 }

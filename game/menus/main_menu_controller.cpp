@@ -7,6 +7,7 @@
 #include "game/progress/keys.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/device/device_services.h"
+#include "platform/engine/diagnostics.h"
 #include "platform/engine/log.h"
 #include "platform/engine/reflect.h"
 #include "platform/engine/world.h"
@@ -94,7 +95,7 @@ void MainMenuController::on_create() {
 
 void MainMenuController::on_start() {
     if (AdsController* ads = AdsController::Instance()) ads->HideBannerNative();
-    else vt::log_error(menus::Who(*this), "no ad controller could be found or made");
+    else vt::component_error(*this, "no ad controller could be found or made");
 
     vt::AudioListener::set_volume(keys::Music.get_bool(true) ? 1.0f : 0.0f);
     // The cursor: the platform has no cursor state to release; pointer input is always free.
@@ -108,7 +109,7 @@ void MainMenuController::on_start() {
     // a first run opens map 0 only, and "UnlockLevels" = 5 opens map 1 but not map 2.
     int previous = 0;
     for (int map = 0; map < keys::kMapCount; ++map) {
-        const keys::IntKey key = *keys::UnlockLevelsOfMap(map, "MainMenuController");
+        const keys::IntKey key = *keys::UnlockLevelsOfMap(map);
         int count = key.get(0);
         const bool opens = map == 0 || previous >= kLevelsToOpenNextMap;
         if (opens && count == 0) {
@@ -125,7 +126,7 @@ void MainMenuController::on_start() {
 
 void MainMenuController::RemoveLocks(int map, int count) {
     if (count <= 0) return;
-    vt::Object* group = menus::Entry(*this, LevelsLocks, map, "LevelsLocks");
+    vt::Object* group = vt::scene_entry(*this, LevelsLocks, map, "LevelsLocks");
     if (!group) return;
     const int buttons = std::min(count, static_cast<int>(group->child_count()));
     for (int i = 0; i < buttons; ++i) {
@@ -161,7 +162,7 @@ void MainMenuController::OnPlayLevelSelection() {
 
 void MainMenuController::MapSelection(int mapno) {
     if (mapno < 0 || mapno >= keys::kMapCount) {
-        vt::log_error(menus::Who(*this), "MapSelection: there is no map ", mapno, " (maps are 0 to ", keys::kMapCount - 1, ")");
+        vt::component_error(*this, "MapSelection: there is no map ", mapno, " (maps are 0 to ", keys::kMapCount - 1, ")");
         return;
     }
     ModeNo = mapno;
@@ -176,7 +177,7 @@ void MainMenuController::MapSelection(int mapno) {
             shown = shown || on;
         }
     }
-    if (!shown) menus::Entry(*this, MapSLevel, mapno, "MapSLevel");  // logs what is missing
+    if (!shown) vt::scene_entry(*this, MapSLevel, mapno, "MapSLevel");  // logs what is missing
 }
 
 void MainMenuController::BackMap() {
@@ -200,7 +201,7 @@ void MainMenuController::PlayMapLevel(int map, int LevelNo) {
     if (!lock || lock->active_in_hierarchy()) return;
 
     vt::game_stats().record(kLevelEventPrefix[map] + std::to_string(LevelNo));
-    keys::LevelNoOfMap(map, "MainMenuController")->set(LevelNo);
+    keys::LevelNoOfMap(map)->set(LevelNo);
     start_routine(ShowAds2());
 }
 
@@ -252,7 +253,7 @@ vt::Routine MainMenuController::LoadingFun(std::string SceneName) {
 
 void MainMenuController::CompleteAdsOnController() {
     if (AdsController* ads = AdsController::Instance()) ads->CompleteAds();
-    else vt::log_error(menus::Who(*this), "no ad controller could be found or made; the break shows no ad");
+    else vt::component_error(*this, "no ad controller could be found or made; the break shows no ad");
 }
 
 // --- settings, privacy, exit, store, link, rewards
@@ -298,7 +299,7 @@ void MainMenuController::WatchVideo() {
 
 void MainMenuController::UnlockAllLevels() {
     for (int map = 0; map < keys::kMapCount; ++map) {
-        const keys::IntKey key = *keys::UnlockLevelsOfMap(map, "MainMenuController");
+        const keys::IntKey key = *keys::UnlockLevelsOfMap(map);
         key.set(kLevelsPerMap);
         RemoveLocks(map, std::min(key.get(0), kLevelsPerMap));
     }

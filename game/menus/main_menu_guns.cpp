@@ -4,6 +4,7 @@
 #include "game/menus/main_menu_controller.h"
 #include "game/menus/menu_support.h"
 #include "game/progress/keys.h"
+#include "platform/engine/diagnostics.h"
 #include "platform/engine/log.h"
 #include "platform/store/store.h"
 
@@ -28,12 +29,9 @@ void MainMenuController::UpdateUI() {
         if (frame) frame->set_active(false);
         return;
     }
-    if (GunID < 0 || static_cast<std::size_t>(GunID) >= GunModelPrice.size()) {
-        vt::log_error(menus::Who(*this), "field GunModelPrice has no entry ", GunID, " (it holds ",
-                      GunModelPrice.size(), ")");
-        return;
-    }
-    price->set_text(std::to_string(GunModelPrice.at(static_cast<std::size_t>(GunID))));
+    const int* gun_price = vt::scene_entry(*this, GunModelPrice, GunID, "GunModelPrice");
+    if (!gun_price) return;
+    price->set_text(std::to_string(*gun_price));
     if (frame) frame->set_active(true);
 }
 
@@ -69,7 +67,7 @@ void MainMenuController::GunSelect(int Id) {
     if (!models) return;
     const int count = static_cast<int>(models->child_count());
     if (Id < 0 || Id >= count) {
-        vt::log_error(menus::Who(*this), "GunSelect: there is no gun ", Id, " (GunModels has ", count, ")");
+        vt::component_error(*this, "GunSelect: there is no gun ", Id, " (GunModels has ", count, ")");
         return;
     }
     vt::Object* panels = GunSpec.get();  // a missing detail panel is skipped
@@ -85,15 +83,12 @@ void MainMenuController::GunSelect(int Id) {
 
 void MainMenuController::OnBuy() {
     menus::PlayButtonSound();
-    if (GunID < 0 || static_cast<std::size_t>(GunID) >= GunModelPrice.size()) {
-        vt::log_error(menus::Who(*this), "OnBuy: field GunModelPrice has no entry ", GunID, " (it holds ",
-                      GunModelPrice.size(), "); nothing is bought");
-        return;
-    }
-    const int price = GunModelPrice.at(static_cast<std::size_t>(GunID));
+    const int* gun_price = vt::scene_entry(*this, GunModelPrice, GunID, "GunModelPrice");
+    if (!gun_price) return;  // nothing is bought
+    const int price = *gun_price;
     if (price < 0) {
-        vt::log_error(menus::Who(*this), "OnBuy: field GunModelPrice entry ", GunID, " is negative (", price,
-                      "); nothing is bought");
+        vt::component_error(*this, "OnBuy: field GunModelPrice entry ", GunID, " is negative (", price,
+                            "); nothing is bought");
         return;
     }
     const int coins = keys::TotalCoins.get(0);

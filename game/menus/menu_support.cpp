@@ -1,14 +1,13 @@
 #include "game/menus/menu_support.h"
 
 #include "game/settings/sound_manager.h"
+#include "platform/engine/diagnostics.h"
 
 namespace menus {
 
 void PlayButtonSound() {
     if (SoundManager* sound = SoundManager::Instance()) sound->ButtonSound();
 }
-
-std::string Who(const vt::Component& c) { return c.type_name() + " at " + c.object().path() + ": "; }
 
 void SetActive(const vt::Component& owner, const vt::Handle<vt::Object>& field, const char* field_name, bool on) {
     if (vt::Object* o = Required(owner, field, field_name)) o->set_active(on);
@@ -17,7 +16,7 @@ void SetActive(const vt::Component& owner, const vt::Handle<vt::Object>& field, 
 vt::Object* Child(const vt::Component& owner, const vt::Object& parent, int index, const char* role) {
     vt::Object* child = index >= 0 ? parent.child(static_cast<std::size_t>(index)) : nullptr;
     if (!child)
-        vt::log_error(Who(owner), parent.path(), " has no child ", index, " (", role, "); it has ", parent.child_count());
+        vt::component_error(owner, parent.path(), " has no child ", index, " (", role, "); it has ", parent.child_count());
     return child;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers the menu components share: the button click, null-safe panel switches
-// that name the missing field, checked array access and number parsing of scene names.
+// that name the missing field, and number parsing of scene names. Array entries are
+// read with vt::scene_entry.
 //
 // Panels and labels are scene data: a field left empty or an entry out of range is
 // logged with the component, its object and the field, and the step is skipped, so a
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/engine/component.h"
+#include "platform/engine/diagnostics.h"
 #include "platform/engine/handle.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
@@ -20,9 +22,6 @@ namespace menus {
 // (tools, tests) has no sound manager; the click is then simply not heard.
 void PlayButtonSound();
 
-// "MainMenuController at Menu: " — the prefix of every error line of `c`.
-std::string Who(const vt::Component& c);
-
 // Sets the object of `field` active or inactive; logs and does nothing when it is empty.
 void SetActive(const vt::Component& owner, const vt::Handle<vt::Object>& field, const char* field_name, bool on);
 
@@ -30,20 +29,7 @@ void SetActive(const vt::Component& owner, const vt::Handle<vt::Object>& field, 
 template <class T>
 T* Required(const vt::Component& owner, const vt::Handle<T>& field, const char* field_name) {
     T* target = field.get();
-    if (!target) vt::log_error(Who(owner), "field ", field_name, " is not set or its object is gone");
-    return target;
-}
-
-// Entry `index` of an array field, or null after an error line naming field and index
-// (out of range, or an empty entry).
-template <class T>
-T* Entry(const vt::Component& owner, const std::vector<vt::Handle<T>>& field, int index, const char* field_name) {
-    if (index < 0 || static_cast<std::size_t>(index) >= field.size()) {
-        vt::log_error(Who(owner), "field ", field_name, " has no entry ", index, " (it holds ", field.size(), ")");
-        return nullptr;
-    }
-    T* target = field.at(static_cast<std::size_t>(index)).get();
-    if (!target) vt::log_error(Who(owner), "field ", field_name, " entry ", index, " is not set or its object is gone");
+    if (!target) vt::component_error(owner, "field ", field_name, " is not set or its object is gone");
     return target;
 }
 

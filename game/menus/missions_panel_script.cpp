@@ -4,6 +4,7 @@
 #include "game/menus/briefing_texts.h"
 #include "game/menus/menu_support.h"
 #include "game/progress/game_values.h"
+#include "platform/engine/diagnostics.h"
 #include "platform/engine/reflect.h"
 
 VT_COMPONENT(MissionsPanelScript) {
@@ -36,19 +37,12 @@ void MissionsPanelScript::Refresh() {
     secondaryWeapon = weapons.secondary;
     currentLevel = Constants::selectedLevel - 1;
 
-    if (currentLevel < 0 || static_cast<std::size_t>(currentLevel) >= levelImagesArray.size()) {
-        vt::log_error(menus::Who(*this), "field levelImagesArray has no entry ", currentLevel, " (it holds ",
-                      levelImagesArray.size(), ")");
-    } else if (vt::Image* picture = menus::Required(*this, imagePanel, "imagePanel")) {
-        picture->set_sprite(levelImagesArray.at(static_cast<std::size_t>(currentLevel)));
-    }
+    if (const std::string* sprite = vt::scene_entry(*this, levelImagesArray, currentLevel, "levelImagesArray"))
+        if (vt::Image* picture = menus::Required(*this, imagePanel, "imagePanel")) picture->set_sprite(*sprite);
 
-    if (currentLevel < 0 || static_cast<std::size_t>(currentLevel) >= missionBonusCash.size()) {
-        vt::log_error(menus::Who(*this), "field missionBonusCash has no entry ", currentLevel, " (it holds ",
-                      missionBonusCash.size(), ")");
-    } else if (vt::Text* bonus = menus::Required(*this, bonusCashText, "bonusCashText")) {
-        bonus->set_text(std::to_string(missionBonusCash.at(static_cast<std::size_t>(currentLevel))));
-    }
+    if (const int* cash = vt::scene_entry(*this, missionBonusCash, currentLevel, "missionBonusCash"))
+        if (vt::Text* bonus = menus::Required(*this, bonusCashText, "bonusCashText"))
+            bonus->set_text(std::to_string(*cash));
 
     menus::ShowText(*this, descriptionText, "descriptionText", description, "description", currentLevel);
 }

@@ -13,11 +13,8 @@ int clamp_to(long long v, int lo, int hi) { return static_cast<int>(std::clamp<l
 std::string range_text(const IntKey& k) { return std::to_string(k.min()) + " to " + std::to_string(k.max()); }
 
 // Map 0 has the bare name; maps 1..4 carry the 1-based map number after "Map".
-std::optional<IntKey> of_map(const IntKey& map0, const char* family, int map, const char* who) {
-    if (map < 0 || map >= kMapCount) {
-        vt::log_error(who, ": map ", map, " has no \"", map0.name(), "\" key (maps are 0 to ", kMapCount - 1, ")");
-        return std::nullopt;
-    }
+std::optional<IntKey> of_map(const IntKey& map0, const char* family, int map) {
+    if (map < 0 || map >= kMapCount) return std::nullopt;
     if (map == 0) return map0;
     return IntKey(family, map + 1, map0.min(), map0.max());
 }
@@ -50,9 +47,7 @@ int IntKey::add(long long delta) const {
     return result;
 }
 
-std::optional<IntKey> UnlockLevelsOfMap(int map, const char* who) {
-    return of_map(UnlockLevels, "UnlockLevelsMap", map, who);
-}
-std::optional<IntKey> LevelNoOfMap(int map, const char* who) { return of_map(LevelNo, "LevelNoMap", map, who); }
+std::optional<IntKey> UnlockLevelsOfMap(int map) { return of_map(UnlockLevels, "UnlockLevelsMap", map); }
+std::optional<IntKey> LevelNoOfMap(int map) { return of_map(LevelNo, "LevelNoMap", map); }
 
 }  // namespace keys

@@ -141,10 +141,10 @@ inline constexpr IntKey UnlockLevels{"UnlockLevels", 0, INT_MAX};
 // int: the level number chosen on a map: "LevelNo" for map 0, "LevelNoMap2" to
 // "LevelNoMap5" for maps 1 to 4. Completion pays reward entry value - 1.
 inline constexpr IntKey LevelNo{"LevelNo", 1, kMaxLevel};
-// The key of map 0..4 (a ModeNo of the map flow). Another value logs an error naming
-// `who` and gives nothing: survival (6) has no such key.
-std::optional<IntKey> UnlockLevelsOfMap(int map, const char* who);
-std::optional<IntKey> LevelNoOfMap(int map, const char* who);
+// The key of map 0..4 (a ModeNo of the map flow); nothing for another value: survival
+// (6) has no such key.
+std::optional<IntKey> UnlockLevelsOfMap(int map);
+std::optional<IntKey> LevelNoOfMap(int map);
 
 // --- settings
 

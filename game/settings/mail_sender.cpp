@@ -1,6 +1,7 @@
 #include "game/settings/mail_sender.h"
 
 #include "platform/device/device_services.h"
+#include "platform/engine/diagnostics.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
 #include "platform/engine/reflect.h"
@@ -56,7 +57,7 @@ std::string MailSender::MailLink() const {
 
 void MailSender::SendEmail() {
     if (FeedbackAddress.empty()) {
-        vt::log_error("MailSender ", object().path(), ": field FeedbackAddress is empty; no mail link opened");
+        vt::component_error(*this, "field FeedbackAddress is empty; no mail link opened");
         return;
     }
     vt::device_services().open_url(MailLink());

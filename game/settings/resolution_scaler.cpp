@@ -1,6 +1,7 @@
 #include "game/settings/resolution_scaler.h"
 
 #include "platform/device/device_services.h"
+#include "platform/engine/diagnostics.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
 #include "platform/engine/reflect.h"
@@ -36,7 +37,7 @@ void ResolutionScaler::on_create() {
     if (instance_.get()) return;
 
     if (!(resolutionScale >= kMinScale && resolutionScale <= kMaxScale)) {
-        vt::log_error("ResolutionScaler ", object().path(), ": field resolutionScale ", resolutionScale,
+        vt::component_error(*this, "field resolutionScale ", resolutionScale,
                       " is outside ", kMinScale, " to ", kMaxScale, "; using ", kDefaultScale);
         resolutionScale = kDefaultScale;
     }

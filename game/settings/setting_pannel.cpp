@@ -3,6 +3,7 @@
 #include "game/progress/keys.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/device/device_services.h"
+#include "platform/engine/diagnostics.h"
 #include "platform/engine/log.h"
 #include "platform/engine/reflect.h"
 #include "platform/engine/world.h"
@@ -29,8 +30,7 @@ template <class T>
 T* required(const SettingPannel& panel, const vt::Handle<T>& field, const char* field_name, const char* op) {
     T* control = field.get();
     if (!control)
-        vt::log_error("SettingPannel ", panel.object().path(), ": ", op, ": field ", field_name,
-                      " is not set or its object is gone");
+        vt::component_error(panel, op, ": field ", field_name, " is not set or its object is gone");
     return control;
 }
 

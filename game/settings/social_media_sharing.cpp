@@ -1,6 +1,7 @@
 #include "game/settings/social_media_sharing.h"
 
 #include "platform/device/bridge.h"
+#include "platform/engine/diagnostics.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
 #include "platform/engine/reflect.h"
@@ -26,6 +27,6 @@ void SocialMedia_Sharing::ShareOnAllAppsInstalled() {
         auto activity = player.get_static<vt::AndroidJavaObject>("currentActivity");
         activity.call("startActivity", intent);
     } catch (const vt::BridgeError& e) {
-        vt::log_error("SocialMedia_Sharing ", object().path(), ": share not sent: ", e.what());
+        vt::component_error(*this, "share not sent: ", e.what());
     }
 }

@@ -1,5 +1,6 @@
 #include "game/settings/sound_manager.h"
 
+#include "platform/engine/diagnostics.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
 #include "platform/engine/reflect.h"
@@ -43,14 +44,14 @@ void SoundManager::on_start() {
 
 vt::AudioSource* SoundManager::OwnSource(const char* op) {
     vt::AudioSource* source = audio_source.get();
-    if (!source) vt::log_error("SoundManager on ", object().path(), ": ", op, ": no audio_source (AudioSource) on the object");
+    if (!source) vt::component_error(*this, op, ": no audio_source (AudioSource) on the object");
     return source;
 }
 
 vt::AudioSource* SoundManager::RegisteredSource(const char* op) {
     SoundManager* registered = Instance();
     if (!registered) {
-        vt::log_error("SoundManager on ", object().path(), ": ", op, ": no sound manager is registered");
+        vt::component_error(*this, op, ": no sound manager is registered");
         return nullptr;
     }
     return registered->OwnSource(op);

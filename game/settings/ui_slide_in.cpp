@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/device/device_services.h"
+#include "platform/engine/diagnostics.h"
 #include "platform/engine/log.h"
 #include "platform/engine/reflect.h"
 #include "platform/engine/world.h"
@@ -82,7 +83,7 @@ void UI_SlideIn::on_create() {
         startingPosition = rect->anchored_position();
         anchoredPosition = startingPosition;
     } else {
-        vt::log_error("UI_SlideIn ", object().path(), ": rectObject: the object has no RectTransform; it will not move");
+        vt::component_error(*this, "rectObject: the object has no RectTransform; it will not move");
     }
 }
 

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -47,6 +48,11 @@ template <class... A>
 void component_error(const Component& c, A&&... parts) {
     log_error(component_label(c), ": ", std::forward<A>(parts)...);
 }
+// The same at information level: something worth knowing that is not a fault.
+template <class... A>
+void component_info(const Component& c, A&&... parts) {
+    log_info(component_label(c), ": ", std::forward<A>(parts)...);
+}
 
 // Entry `index` of the scene array `field_name` of `owner`, or nullptr after an error line
 // naming the component, the field and the index. Scene arrays are outside input: never
@@ -62,6 +68,22 @@ T* scene_entry(const Component& owner, std::vector<T>& v, long long index, const
 template <class T>
 const T* scene_entry(const Component& owner, const std::vector<T>& v, long long index, const char* field_name) {
     return scene_entry(owner, const_cast<std::vector<T>&>(v), index, field_name);
+}
+// For an array of references: the object or component of entry `index`, or nullptr
+// after an error line that also tells an entry left empty (or whose target is gone).
+template <class T>
+T* scene_entry(const Component& owner, const std::vector<Handle<T>>& v, long long index, const char* field_name) {
+    if (index < 0 || static_cast<unsigned long long>(index) >= v.size()) {
+        component_error(owner, "field ", field_name, " has no entry ", index, " (it holds ", v.size(), ")");
+        return nullptr;
+    }
+    T* target = v[static_cast<std::size_t>(index)].get();
+    if (!target) component_error(owner, "field ", field_name, " entry ", index, " is not set or its object is gone");
+    return target;
+}
+template <class T>
+T* scene_entry(const Component& owner, std::vector<Handle<T>>& v, long long index, const char* field_name) {
+    return scene_entry(owner, std::as_const(v), index, field_name);
 }
 
 }  // namespace vt

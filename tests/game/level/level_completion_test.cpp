@@ -146,7 +146,7 @@ TEST_F(LevelCompletionTest, ChosenLevelOutsideTheRewardListPaysNothingAndBelowOn
         const char* reward;  // shown and added to the 25 coins held
         const char* error;
     };
-    const Case cases[] = {{13, "0", "GameController: stored LevelNo 13 has no Reward entry"},
+    const Case cases[] = {{13, "0", "GameController at GamePlay: stored LevelNo 13 has no Reward entry"},
                           {0, "100", "stored \"LevelNo\" holds 0, outside 1 to 1000000; read as 1"},
                           {-2, "100", "stored \"LevelNo\" holds -2, outside 1 to 1000000; read as 1"}};
     for (const Case& c : cases) {

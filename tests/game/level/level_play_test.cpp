@@ -223,10 +223,10 @@ TEST_F(LevelPlayTest, LevelInitPlacesThePlayerAtTheHandPlacedLevel) {
 
     gc->LevelNo = 5;
     GameControllerTestAccess::LevelInit(*gc);
-    EXPECT_TRUE(logged("GameController: Levels entry 0 has no level 5 (2 levels)"));
+    EXPECT_TRUE(logged("GameController at GamePlay: Levels entry 0 has no level 5 (2 levels)"));
     MainMenuController::ModeNo = 3;
     GameControllerTestAccess::LevelInit(*gc);
-    EXPECT_TRUE(logged("GameController: Levels has no entry 3 (1 entries)"));
+    EXPECT_TRUE(logged("GameController at GamePlay: field Levels has no entry 3 (it holds 1)"));
 }
 
 TEST_F(LevelPlayTest, ControllerOperationsAreRegisteredForScenesAndTheConsole) {

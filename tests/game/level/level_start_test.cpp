@@ -148,7 +148,7 @@ TEST_F(LevelStartTest, ChosenGunIsKitWeaponThreeOn) {
             EXPECT_EQ(weapons->current_weapon, c.weapon);
         } else {
             EXPECT_EQ(weapons->current_weapon, 0);
-            EXPECT_TRUE(logged("GameController: stored GunID"));
+            EXPECT_TRUE(logged("GameController at GamePlay: stored GunID"));
         }
     }
 }
@@ -189,7 +189,7 @@ TEST_F(LevelStartTest, TargetTableShorterThanTheLevelUsesItsLastEntry) {
     build(layout);
     start();
     EXPECT_EQ(GameController::enemiesActive, 5);
-    EXPECT_TRUE(logged("GameController: NumberofEnemys has no entry 4 (3 entries) for level 5"));
+    EXPECT_TRUE(logged("GameController at GamePlay: NumberofEnemys has no entry 4 (3 entries) for level 5"));
 }
 
 TEST_F(LevelStartTest, TargetTableShorterThanTenDrawsAmongItsEntriesAboveLevelTen) {
@@ -200,7 +200,7 @@ TEST_F(LevelStartTest, TargetTableShorterThanTenDrawsAmongItsEntriesAboveLevelTe
     build(layout);
     start();
     EXPECT_EQ(GameController::enemiesActive, 5);
-    EXPECT_TRUE(logged("GameController: NumberofEnemys has 3 entries, fewer than 10"));
+    EXPECT_TRUE(logged("GameController at GamePlay: NumberofEnemys has 3 entries, fewer than 10"));
 }
 
 TEST_F(LevelStartTest, EmptyTargetTableGivesATargetOfOne) {
@@ -211,7 +211,7 @@ TEST_F(LevelStartTest, EmptyTargetTableGivesATargetOfOne) {
     EXPECT_EQ(GameController::enemiesActive, 1);
     EXPECT_EQ(total_text->text, "/1");
     EXPECT_EQ(enemies_spawned(), 1);
-    EXPECT_TRUE(logged("GameController: NumberofEnemys is empty"));
+    EXPECT_TRUE(logged("GameController at GamePlay: NumberofEnemys is empty"));
 }
 
 TEST_F(LevelStartTest, StoredLevelBelowOnePlaysLevelOne) {
@@ -243,11 +243,11 @@ TEST_F(LevelStartTest, MissingVariantsSpawnPointsOrTemplatesAreLoggedAndSkipped)
     LevelLayout unnamed_prefab;
     unnamed_prefab.prefabs = {""};
     const Case cases[] = {
-        {"no variants", no_env, "GameController: Env is empty"},
-        {"no player spawn", no_player_spawn, "GameController: no object tagged \"PlayerSpawner\""},
-        {"no enemy spawn", no_enemy_spawn, "GameController: EnemySpawner is empty"},
-        {"no templates", no_prefab, "GameController: EnemyPrefab is empty"},
-        {"unnamed template", unnamed_prefab, "GameController: EnemyPrefab entry 0 names no template"},
+        {"no variants", no_env, "GameController at GamePlay: Env is empty"},
+        {"no player spawn", no_player_spawn, "GameController at GamePlay: no object tagged \"PlayerSpawner\""},
+        {"no enemy spawn", no_enemy_spawn, "GameController at GamePlay: EnemySpawner is empty"},
+        {"no templates", no_prefab, "GameController at GamePlay: EnemyPrefab is empty"},
+        {"unnamed template", unnamed_prefab, "GameController at GamePlay: field EnemyPrefab entry 0 names no template"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -174,7 +174,7 @@ TEST_F(WaveTest, BrokenSceneDataSpawnsWhatItCanAndNeverCrashes) {
     Random::get().script_ints({0, 1, 0, 0, 0, 1});
     run_to(5.02);
     EXPECT_EQ(enemies_spawned(), 1);
-    EXPECT_TRUE(logged("MyWaveManager: EnemyPrefab has no entry 1"));
+    EXPECT_TRUE(logged("MyWaveManager at HUD/Survival/WaveManager: field EnemyPrefab has no entry 1"));
 }
 
 }  // namespace

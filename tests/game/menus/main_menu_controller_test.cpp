@@ -316,7 +316,7 @@ TEST_F(Commands, AMenuWithoutItsPanelsLogsTheFieldsAndGoesOn) {
     EXPECT_TRUE(logged("field SettingPannel is not set"));
     EXPECT_TRUE(logged("field GunModels is not set"));
     EXPECT_TRUE(logged("field LevelsLocks has no entry 0"));
-    EXPECT_TRUE(logged("OnBuy: field GunModelPrice has no entry 0"));
+    EXPECT_TRUE(logged("field GunModelPrice has no entry 0"));
 }
 
 }  // namespace

@@ -51,8 +51,8 @@ TEST_F(KeysTest, StoredIntsOutsideTheirRangeAreLoggedAndReadAsTheNearestValue) {
         {"CurrentLevel", INT_MAX, keys::CurrentLevel, 1, keys::kMaxLevel},
         {"TotalCoins", -5, keys::TotalCoins, 0, 0},
         {"UnlockLevels", -1, keys::UnlockLevels, 0, 0},
-        {"UnlockLevelsMap3", -7, *keys::UnlockLevelsOfMap(2, "test"), 0, 0},  // families share the range
-        {"LevelNoMap5", -2, *keys::LevelNoOfMap(4, "test"), 1, 1},
+        {"UnlockLevelsMap3", -7, *keys::UnlockLevelsOfMap(2), 0, 0},  // families share the range
+        {"LevelNoMap5", -2, *keys::LevelNoOfMap(4), 1, 1},
         {"PrimaryWeaponIndex", INT_MIN, keys::PrimaryWeaponIndex, 0, -1},
     };
     for (const Case& c : cases) {
@@ -113,20 +113,19 @@ TEST_F(KeysTest, FamiliesNameOneKeyPerGunAndPerMap) {
     const char* unlock[] = {"UnlockLevels", "UnlockLevelsMap2", "UnlockLevelsMap3", "UnlockLevelsMap4", "UnlockLevelsMap5"};
     const char* level[] = {"LevelNo", "LevelNoMap2", "LevelNoMap3", "LevelNoMap4", "LevelNoMap5"};
     for (int map = 0; map < keys::kMapCount; ++map) {
-        auto u = keys::UnlockLevelsOfMap(map, "test");
-        auto l = keys::LevelNoOfMap(map, "test");
+        auto u = keys::UnlockLevelsOfMap(map);
+        auto l = keys::LevelNoOfMap(map);
         ASSERT_TRUE(u && l);
         EXPECT_EQ(u->name(), unlock[map]);
         EXPECT_EQ(l->name(), level[map]);
     }
-    EXPECT_EQ(keys::UnlockLevelsOfMap(0, "test")->name(), keys::UnlockLevels.name());
+    EXPECT_EQ(keys::UnlockLevelsOfMap(0)->name(), keys::UnlockLevels.name());
 }
 
-TEST_F(KeysTest, AMapOutsideTheMapFlowHasNoKeyAndSaysWho) {
+TEST_F(KeysTest, AMapOutsideTheMapFlowHasNoKey) {
     for (int map : {-1, 5, 6}) {
-        vt::Log::get().clear();
-        EXPECT_FALSE(keys::LevelNoOfMap(map, "GameController.CompleteLevel"));
-        EXPECT_TRUE(vt::Log::get().contains("GameController.CompleteLevel: map " + std::to_string(map)));
+        EXPECT_FALSE(keys::LevelNoOfMap(map)) << map;
+        EXPECT_FALSE(keys::UnlockLevelsOfMap(map)) << map;
     }
 }
 

@@ -54,7 +54,7 @@ TEST_F(MailShareTest, WithoutAnAddressNoLinkIsOpened) {
     auto* mail = world().create_object("Feedback")->add_component<MailSender>();
     mail->SendEmail();
     EXPECT_EQ(device_services().opened_url_count(), 0);
-    EXPECT_TRUE(logged("MailSender Feedback: field FeedbackAddress is empty"));
+    EXPECT_TRUE(logged("MailSender at Feedback: field FeedbackAddress is empty"));
 }
 
 class ShareTest : public SettingsTest {
@@ -112,7 +112,7 @@ TEST_F(ShareTest, WithoutABridgeTheShareIsLoggedAndDropped) {
     device_services().set_bridge(nullptr);
     sharing("link", "subject")->ShareOnAllAppsInstalled();
     EXPECT_TRUE(receiver->requests.empty());
-    EXPECT_TRUE(logged("SocialMedia_Sharing Share: share not sent"));
+    EXPECT_TRUE(logged("SocialMedia_Sharing at Share: share not sent"));
 }
 
 // The shipped panel's buttons reach both components.

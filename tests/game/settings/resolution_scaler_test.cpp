@@ -63,7 +63,7 @@ TEST_F(ResolutionScalerTest, TheScaleIsThreeQuartersUnlessTheSceneSaysOtherwise)
 TEST_F(ResolutionScalerTest, AScaleOutsideItsRangeIsLoggedAndReplacedByTheDefault) {
     screen().set_display(1000, 2000);
     scaler(3);
-    EXPECT_TRUE(logged("ResolutionScaler Scaler: field resolutionScale 3 is outside"));
+    EXPECT_TRUE(logged("ResolutionScaler at Scaler: field resolutionScale 3 is outside"));
     EXPECT_EQ(screen().resolution(), (Resolution{750, 1500}));
 }
 

@@ -165,7 +165,7 @@ TEST_F(SettingPannelTest, MissingControlsAreLoggedByFieldAndStopTheOperation) {
     screen().set_quality_level(4, true);
     Object* o = world().create_object("BarePanel");
     SettingPannel* p = o->add_component<SettingPannel>();
-    EXPECT_TRUE(logged("SettingPannel BarePanel: open: field _Senstivyslider is not set"));
+    EXPECT_TRUE(logged("SettingPannel at BarePanel: open: field _Senstivyslider is not set"));
     EXPECT_EQ(screen().quality_level(), 4);  // stopped before the graphics step
 
     p->sfxOff();

@@ -148,7 +148,7 @@ TEST_F(SlideInTest, WithoutARectTransformThePanelLogsAndNothingBreaks) {
     Object* o = world().create_object("NoRect");
     o->add_component<UI_SlideIn>()->smooth = 1;
     world().run_frames(3);
-    EXPECT_TRUE(logged("UI_SlideIn NoRect: rectObject"));
+    EXPECT_TRUE(logged("UI_SlideIn at NoRect: rectObject"));
 }
 
 }  // namespace

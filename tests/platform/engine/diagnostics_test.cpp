@@ -27,6 +27,21 @@ TEST_F(DiagnosticsTest, SceneEntryNamesComponentObjectFieldAndIndex) {
     }
 }
 
+TEST_F(DiagnosticsTest, SceneEntryOfAReferenceArrayGivesItsTargetAndTellsAnEmptyEntry) {
+    Object* owner = world().create_object("Menu");
+    Holder* h = owner->add_component<Holder>();
+    Object* panel = world().create_object("Panel");
+    std::vector<Handle<Object>> panels{panel->handle(), Handle<Object>()};
+    struct Case { long long index; Object* want; const char* error; };
+    for (Case c : {Case{0, panel, nullptr}, Case{1, nullptr, " at Menu: field panels entry 1 is not set"},
+                   Case{2, nullptr, " at Menu: field panels has no entry 2 (it holds 2)"}}) {
+        Log::get().clear();
+        EXPECT_EQ(scene_entry(*h, panels, c.index, "panels"), c.want) << c.index;
+        if (c.error) EXPECT_TRUE(logged(c.error)) << c.index;
+        else EXPECT_TRUE(Log::get().lines().empty());
+    }
+}
+
 TEST_F(DiagnosticsTest, AFailedAssertStopsDebugBuildsAndIsLoggedInRelease) {
     if (VT_ASSERTS_ABORT) {
         EXPECT_DEATH(VT_ASSERT(1 + 1 == 3, "arithmetic broke: ", 42), "arithmetic broke: 42");
