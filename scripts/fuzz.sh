@@ -4,7 +4,10 @@
 # build-fuzz/crashes/; copy it to tests/fuzz/regressions/<target>/ once it is fixed, and
 # the test suite replays it from then on.
 #
-#   scripts/fuzz.sh [SECONDS] [TARGET...]      JOBS=n sets build parallelism (default 2)
+#   scripts/fuzz.sh [SECONDS] [TARGET...]
+# JOBS=n sets the build's parallelism (default 2); FUZZ_FLAGS adds libFuzzer flags (e.g.
+# "-jobs=2 -workers=2"). A target's seeds are tests/fuzz/seeds/<target>/ and its
+# dictionary tests/fuzz/<target>.dict, when they exist.
 set -e
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -31,8 +34,10 @@ for t in $targets; do
             seeds="$seeds content/scenes content/templates $out/json_cases" ;;
         *) [ -d "tests/fuzz/seeds/$t" ] && seeds="$seeds tests/fuzz/seeds/$t" ;;
     esac
+    dict=""
+    [ -f "tests/fuzz/$t.dict" ] && dict="-dict=tests/fuzz/$t.dict"
     echo "fuzz: $t for ${seconds}s"
     # shellcheck disable=SC2086
     "build-fuzz/bin/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=16384 \
-        -print_final_stats=1 -artifact_prefix="$out/crashes/$t-" "$corpus" $seeds
+        -print_final_stats=1 -artifact_prefix="$out/crashes/$t-" $dict ${FUZZ_FLAGS:-} "$corpus" $seeds
 done
