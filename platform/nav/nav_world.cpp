@@ -33,7 +33,7 @@ dtCrowdAgentParams detour_params(const AgentParams& p) {
     d.maxSpeed = std::max(p.max_speed, 0.0f);
     // Neighbours within a few body widths shape the avoidance; paths are straightened
     // over a longer reach. Both bound the crowd's cost per agent.
-    d.collisionQueryRange = d.radius * 8;
+    d.collisionQueryRange = d.radius * 5;
     d.pathOptimizationRange = d.radius * 30;
     d.separationWeight = std::max(p.separation, 0.0f);
     d.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |

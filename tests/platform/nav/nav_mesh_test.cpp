@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 
 #include "platform/engine/object.h"
@@ -125,6 +126,26 @@ TEST_F(NavMeshTest, LowCeilingsAndHighStepsBlock) {
     }
     ASSERT_TRUE(m.find_path({12, 0, 0}, {6, 0.9f, 0}, corners));
     EXPECT_LT(corners.back().y, 0.2f);  // stays on the floor beside the ledge
+}
+
+// On the real clock the build runs on a worker while frames go on; the mesh arrives a
+// few frames later. No timing is asserted: frames are run until it is there.
+TEST(NavWorldRealClock, BuildsOffTheMainThreadAndInstallsTheMesh) {
+    Log::get().set_echo(false);
+    World w(std::make_unique<RealClock>());
+    Object* f = w.create_object("Floor");
+    f->transform().set_position({0, -0.5f, 0});
+    f->add_component<BoxCollider>()->size = {60, 1, 60};
+    nav::NavWorld& nav = nav::NavWorld::of(w);
+    nav.request();
+    w.frame();
+    EXPECT_NE(nav.state(), nav::NavWorld::State::None);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (nav.state() == nav::NavWorld::State::Building && std::chrono::steady_clock::now() < give_up) w.frame();
+    ASSERT_EQ(nav.state(), nav::NavWorld::State::Ready);
+    EXPECT_GT(nav.mesh()->polygon_count(), 0);
+    Vec3 at;
+    EXPECT_TRUE(nav.mesh()->nearest({0, 0, 0}, 1, at));
 }
 
 }  // namespace
