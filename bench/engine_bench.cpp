@@ -1,15 +1,11 @@
-// One frame of the kernel under load: per-frame hooks, and routines waiting on scaled time.
+// One frame of the kernel under load: routines waiting on scaled time (per-frame hooks
+// are measured in frame_bench, beside its baseline).
 #include <benchmark/benchmark.h>
 
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 
 namespace {
-
-struct Spin : vt::Component {
-    float angle = 0;
-    void on_frame() override { angle += 1.0f; }
-};
 
 struct Waiter : vt::Component {
     int wakes = 0;
@@ -20,15 +16,6 @@ struct Waiter : vt::Component {
         }
     }
 };
-
-void BM_Frame10kPerFrameHooks(benchmark::State& state) {
-    vt::World world;
-    for (int i = 0; i < 10000; ++i) world.create_object("o")->add_component<Spin>();
-    world.frame();
-    for (auto _ : state) world.frame();
-    state.SetItemsProcessed(state.iterations() * 10000);
-}
-BENCHMARK(BM_Frame10kPerFrameHooks)->Unit(benchmark::kMicrosecond);
 
 void BM_Frame10kScaledWaits(benchmark::State& state) {
     vt::World world;

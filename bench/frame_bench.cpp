@@ -1,0 +1,347 @@
+// What one frame costs, each figure beside a bare loop of the same shape (a virtual call
+// on each of 10,000 heap objects) run in the same program, so the result reads as a
+// ratio on any machine: the summary after the usual table gives every median in bare
+// loops. Defaults: 5 repetitions in random order, medians reported.
+//
+//   BM_BareVirtualLoop10k        the baseline
+//   BM_Frame10kPerFrameHooks     10,000 components with an on_frame hook, nothing else
+//   BM_LevelSteadyFrame          the shipped "GamePlay" level, headless, settled: the
+//                                player stands, the two enemies idle; counts heap
+//                                allocations per frame (operator new is replaced below)
+//   BM_KitFrame200Enemies        200 hunting enemies around walls, the player's gun firing
+//   BM_KitFrameEnemies/N/B       the same with N enemies, spread (B=0) or bunched at one
+//                                spawn point (B=1): the summary gives the growth exponent
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "app/host.h"
+#include "platform/engine/log.h"
+#include "platform/engine/object.h"
+#include "platform/engine/reflect.h"
+#include "platform/engine/render.h"
+#include "platform/engine/world.h"
+#include "platform/kit/animator.h"
+#include "platform/kit/damage_receiver.h"
+#include "platform/kit/enemy_ai.h"
+#include "platform/kit/enemy_attack.h"
+#include "platform/kit/enemy_registry.h"
+#include "platform/kit/kit_player.h"
+#include "platform/kit/limb_hit.h"
+#include "platform/kit/mouse_look.h"
+#include "platform/kit/nav_agent.h"
+#include "platform/kit/player_weapons.h"
+#include "platform/kit/walker.h"
+#include "platform/kit/weapon_behavior.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+
+// --- heap allocations of the whole program, counted
+
+namespace {
+std::atomic<long> g_allocations{0};
+
+void* counted_alloc(std::size_t n) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* counted_alloc(std::size_t n, std::align_val_t a) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    std::size_t al = static_cast<std::size_t>(a);
+    if (void* p = std::aligned_alloc(al, (n + al - 1) / al * al)) return p;
+    throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t n) { return counted_alloc(n); }
+void* operator new[](std::size_t n) { return counted_alloc(n); }
+void* operator new(std::size_t n, std::align_val_t a) { return counted_alloc(n, a); }
+void* operator new[](std::size_t n, std::align_val_t a) { return counted_alloc(n, a); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    try { return counted_alloc(n); } catch (...) { return nullptr; }
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+    try { return counted_alloc(n); } catch (...) { return nullptr; }
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+namespace {
+
+// --- the baseline: a virtual call on each of 10,000 heap objects
+
+struct BareBase {
+    virtual ~BareBase() = default;
+    virtual void tick() = 0;
+};
+struct BareSpin final : BareBase {
+    float angle = 0;
+    [[gnu::noinline]] void tick() override { angle += 1.0f; }
+};
+
+void BM_BareVirtualLoop10k(benchmark::State& state) {
+    std::vector<std::unique_ptr<BareBase>> objects;
+    for (int i = 0; i < 10000; ++i) objects.push_back(std::make_unique<BareSpin>());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(objects.data());
+        for (auto& o : objects) o->tick();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_BareVirtualLoop10k)->Unit(benchmark::kMicrosecond);
+
+// --- the kernel: per-frame hooks only
+
+struct Spin : vt::Component {
+    float angle = 0;
+    void on_frame() override { angle += 1.0f; }
+};
+
+void BM_Frame10kPerFrameHooks(benchmark::State& state) {
+    vt::World world;
+    for (int i = 0; i < 10000; ++i) world.create_object("o")->add_component<Spin>();
+    world.frame();
+    for (auto _ : state) world.frame();
+    state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_Frame10kPerFrameHooks)->Unit(benchmark::kMicrosecond);
+
+// --- the shipped level, settled
+
+void BM_LevelSteadyFrame(benchmark::State& state) {
+    vt::Log::get().set_echo(false);
+    vt::app::Options options;
+    options.headless = true;
+    options.store = ":memory:";
+    options.seed = 1;
+    vt::app::Host host(options, true);
+    std::string error;
+    if (!host.boot(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    vt::World& w = host.world();
+    w.load_scene("GamePlay");
+    w.frame();
+    w.run_frames(600);  // ten seconds: the level has started and everything has settled
+    vt::Walker* walker = w.find_component<vt::Walker>();
+    vt::Object* player = walker ? &walker->object() : nullptr;
+    vt::Vec3 before = player ? player->transform().position() : vt::Vec3{};
+    long allocations = g_allocations.load();
+    for (auto _ : state) w.frame();
+    allocations = g_allocations.load() - allocations;
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    // What the level was doing, so the figure is known to be the quiet frame it claims.
+    int enemies = 0, moving = 0;
+    for (vt::NavAgent* a : w.find_components<vt::NavAgent>()) {
+        ++enemies;
+        moving += a->moving();
+    }
+    state.counters["enemies"] = enemies;
+    state.counters["enemies_moving"] = moving;
+    state.counters["player_moved"] = player ? vt::distance(before, player->transform().position()) : -1;
+}
+BENCHMARK(BM_LevelSteadyFrame)->Unit(benchmark::kMicrosecond);
+
+// --- a crowded level: enemies thinking, steering and shooting, each with two limb
+// colliders on kinematic rigid bodies, around walls on one floor, with the player's
+// weapon casting its aim ray every frame
+
+struct BenchReceiver : vt::Component, vt::DamageReceiver {
+    float hp = 100;
+    void apply_damage(float d, vt::Vec3, vt::Vec3, vt::Handle<vt::Object>, bool, bool, vt::Rigidbody*, float) override {
+        hp -= d;
+    }
+    float hit_points() const override { return hp; }
+};
+
+vt::Object* box(vt::World& w, const std::string& name, vt::Vec3 pos, vt::Vec3 size) {
+    vt::Object* o = w.create_object(name);
+    o->transform().set_position(pos);
+    o->add_component<vt::BoxCollider>()->size = size;
+    return o;
+}
+
+void limb(vt::World& w, vt::Object* enemy, const char* name, vt::Vec3 at, float mult) {
+    vt::Object* l = w.create_object(name, enemy);
+    l->set_tag("Flesh");
+    l->transform().set_local_position(at);
+    l->add_component<vt::BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+    l->add_component<vt::Rigidbody>()->is_kinematic = true;
+    l->add_component<vt::LimbHit>()->damage_multiplier = mult;
+}
+
+std::unique_ptr<vt::World> crowded_level(int enemies, bool bunched) {
+    vt::Log::get().set_echo(false);
+    auto w = std::make_unique<vt::World>(std::make_unique<vt::ManualClock>(1.0 / 60.0));
+    box(*w, "Floor", {0, -0.5f, 0}, {200, 1, 200});
+    for (int i = 0; i < 8; ++i) box(*w, "Wall", {-40.0f + 10.0f * i, 2, 20}, {6, 4, 1});
+    w->create_object("Registry")->add_component<vt::EnemyRegistry>();
+
+    vt::Object* p = w->create_object("Player");
+    p->transform().set_position({0, 0.91f, 0});
+    p->add_component<vt::Walker>();
+    vt::Object* cam = w->create_object("Camera", p);
+    cam->set_tag("MainCamera");
+    cam->transform().set_local_position({0, 0.7f, 0});
+    cam->add_component<vt::Camera>();
+    cam->add_component<vt::MouseLook>();
+    vt::Object* rack = w->create_object("Weapons", cam);
+    rack->add_component<vt::PlayerWeapons>();
+    vt::Object* gun = w->create_object("Gun", rack);
+    auto* wb = gun->add_component<vt::WeaponBehavior>();
+    wb->manual_fire = false;
+    wb->aim_origin = cam->handle();
+    auto* player = p->add_component<vt::KitPlayer>();
+    player->hit_points = player->max_hit_points = 1e9f;  // the crowd keeps shooting all run
+
+    for (int i = 0; i < enemies; ++i) {
+        vt::Object* e = w->create_object("Enemy");
+        vt::Vec3 at = bunched ? vt::Vec3{-10, 0, 30}
+                              : vt::Vec3{-50.0f + 5.0f * static_cast<float>(i % 20), 0, 30.0f + 4.0f * static_cast<float>(i / 20)};
+        e->transform().set_position(at);
+        e->transform().set_euler({0, 180, 0});
+        e->add_component<BenchReceiver>();
+        e->add_component<vt::Animator>();
+        e->add_component<vt::NavAgent>();
+        e->add_component<vt::EnemyAttack>();
+        limb(*w, e, "Body", {0, 0.9f, 0}, 1);
+        limb(*w, e, "Head", {0, 1.7f, 0}, 3);
+        // Every one of them alerted, as if the player had hit it: the whole crowd hunts.
+        auto* ai = e->add_component<vt::EnemyAI>();
+        ai->target = p->handle();
+        ai->target_eye_height = 0.45f;
+        ai->damaged = true;
+    }
+    w->frame();
+    return w;
+}
+
+void crowd_frames(benchmark::State& state, int enemies, bool bunched) {
+    auto w = crowded_level(enemies, bunched);
+    // 15 s in: the front of the crowd has arrived and shoots, the rest press on.
+    w->run_frames(900);
+    long allocations = g_allocations.load();
+    for (auto _ : state) w->frame();
+    allocations = g_allocations.load() - allocations;
+    // What the crowd was doing at the end, so the figure is known to be a busy frame.
+    int chasing = 0, attacking = 0, shots = 0;
+    for (vt::EnemyAI* ai : w->find_components<vt::EnemyAI>()) {
+        chasing += ai->state() == vt::EnemyAI::State::Chase;
+        attacking += ai->state() == vt::EnemyAI::State::Attack;
+        if (vt::EnemyAttack* a = ai->attack.get()) shots += a->shots_fired;
+    }
+    state.counters["chasing"] = chasing;
+    state.counters["attacking"] = attacking;
+    state.counters["shots"] = shots;
+    state.counters["touching_pairs"] = vt::PhysicsWorld::of(*w).touching_pair_count();
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+
+void BM_KitFrame200Enemies(benchmark::State& state) { crowd_frames(state, 200, false); }
+BENCHMARK(BM_KitFrame200Enemies)->Unit(benchmark::kMillisecond);
+
+void BM_KitFrameEnemies(benchmark::State& state) {
+    crowd_frames(state, static_cast<int>(state.range(0)), state.range(1) != 0);
+}
+BENCHMARK(BM_KitFrameEnemies)->ArgsProduct({{10, 50, 100, 200}, {0, 1}})->Unit(benchmark::kMillisecond);
+
+// --- the summary: medians in bare loops
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs) {
+            if (r.error_occurred) continue;
+            bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if (!median && r.run_type != Run::RT_Iteration) continue;
+            std::string name = r.run_name.str();
+            double ns = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e9;
+            Entry& e = entries_[name];
+            if (median) e.median_ns = ns;
+            else e.rounds_ns.push_back(ns);
+            if (auto it = r.counters.find("allocs_per_frame"); it != r.counters.end()) e.allocs = it->second;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        auto median_of = [](const Entry& e) {
+            if (e.median_ns > 0) return e.median_ns;
+            std::vector<double> v = e.rounds_ns;
+            if (v.empty()) return 0.0;
+            std::sort(v.begin(), v.end());
+            return v[v.size() / 2];
+        };
+        auto bare = entries_.find("BM_BareVirtualLoop10k");
+        double base = bare == entries_.end() ? 0 : median_of(bare->second);
+        std::printf("\n%-34s %12s %12s %10s\n", "median of the rounds", "time (us)", "bare loops", "allocs");
+        for (const auto& [name, e] : entries_) {
+            double t = median_of(e);
+            std::printf("%-34s %12.1f %12.2f", name.c_str(), t / 1e3, base > 0 ? t / base : 0.0);
+            if (e.allocs >= 0) std::printf(" %10.2f", e.allocs);
+            std::printf("\n");
+        }
+        // Growth exponent between successive crowd sizes: 1 is linear.
+        for (int b = 0; b < 2; ++b) {
+            std::printf("crowd growth, %s:", b ? "bunched" : "spread");
+            double prev_t = 0, prev_n = 0;
+            for (int n : {10, 50, 100, 200}) {
+                auto it = entries_.find("BM_KitFrameEnemies/" + std::to_string(n) + "/" + std::to_string(b));
+                if (it == entries_.end()) continue;
+                double t = median_of(it->second);
+                if (prev_t > 0) std::printf("  n^%.2f to %d", std::log(t / prev_t) / std::log(n / prev_n), n);
+                prev_t = t;
+                prev_n = n;
+            }
+            std::printf("\n");
+        }
+    }
+
+private:
+    struct Entry {
+        double median_ns = 0;
+        std::vector<double> rounds_ns;
+        double allocs = -1;
+    };
+    std::map<std::string, Entry> entries_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Rounds of every figure interleaved, so that a slow spell of a shared machine
+    // touches the baseline as much as the figures compared with it.
+    std::vector<char*> args(argv, argv + argc);
+    std::string reps = "--benchmark_repetitions=5", mix = "--benchmark_enable_random_interleaving=true",
+                only = "--benchmark_report_aggregates_only=true";
+    bool has_reps = false;
+    for (int i = 1; i < argc; ++i) has_reps |= std::string(argv[i]).rfind("--benchmark_repetitions", 0) == 0;
+    if (!has_reps) {
+        args.insert(args.begin() + 1, {reps.data(), mix.data(), only.data()});
+    }
+    int n = static_cast<int>(args.size());
+    benchmark::Initialize(&n, args.data());
+    if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
