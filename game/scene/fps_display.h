@@ -1,5 +1,7 @@
 #pragma once
-// An on-screen frame time and rate, averaged over recent frames of real time.
+// An on-screen frame time and rate, averaged over recent frames of real time. Drawn only
+// on a screen (never on the headless null drawer), and its text is rebuilt only when a
+// number it shows changes.
 #include <string>
 
 #include "platform/engine/component.h"
@@ -13,4 +15,9 @@ public:
 
     void on_frame() override;
     void on_gui(vt::ImmediateGui& gui) override;
+
+private:
+    std::string label_;       // the text last drawn
+    double shown_ms_ = -1;    // the rounded numbers it shows
+    double shown_fps_ = -1;
 };

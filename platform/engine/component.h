@@ -2,7 +2,9 @@
 // Components: behaviour attached to objects. The world calls the hooks below in the
 // frame order of the architecture; an exception thrown out of a hook is caught at
 // that call and logged with the component's class and object path.
+#include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "platform/engine/handle.h"
 #include "platform/engine/math.h"
@@ -22,6 +24,17 @@ struct Collision {
     Handle<Component> other_collider;
     Vec3 point{};
     Vec3 normal{};
+};
+
+// The frame's per-component passes, one bit each. A component is listed only for the
+// passes whose hook its class overrides, so a hook nobody overrides costs nothing.
+enum HookBit : std::uint8_t {
+    kHookFrame = 1,
+    kHookPhysicsStep = 2,
+    kHookAfterFrame = 4,
+    kHookGui = 8,
+    kHookCollision = 16,
+    kAllHooks = 31,
 };
 
 class Component {
@@ -56,6 +69,9 @@ public:
     bool is_invoking(const std::string& op) const;
 
     detail::HandleId handle_id() const { return id_; }
+    // Whether this component's class overrides the hook (HookBit); unknown classes
+    // count as overriding every hook.
+    bool overrides(HookBit hook) const { return (hooks_ & hook) != 0; }
     template <class T = Component>
     Handle<T> handle() {
         return Handle<T>(static_cast<T*>(this));
@@ -80,6 +96,7 @@ private:
     Object* object_ = nullptr;
     const TypeInfo* type_ = nullptr;
     detail::HandleId id_;
+    std::uint8_t hooks_ = kAllHooks;  // HookBit set of the class, fixed at attach
     bool enabled_ = true;
     bool created_ = false;     // on_create ran
     bool started_ = false;     // on_start ran
@@ -87,6 +104,27 @@ private:
     bool enable_called_ = false;  // on_enable ran without a matching on_disable
     bool destroy_pending_ = false;
 };
+
+// The hooks class T overrides, read from the types of its members: `&T::on_frame` names
+// Component's own member unless T, or a class between them, overrides it. A hook that
+// cannot be named from here (a private override, an overload) counts as overridden.
+#define VT_HOOK_BIT(hook, bit)                                                                      \
+    if constexpr (requires { &T::hook; }) {                                                         \
+        if constexpr (!std::is_same_v<decltype(&T::hook), decltype(&Component::hook)>) m |= bit;    \
+    } else {                                                                                        \
+        m |= bit;                                                                                   \
+    }
+template <class T>
+constexpr std::uint8_t hooks_of() {
+    std::uint8_t m = 0;
+    VT_HOOK_BIT(on_frame, kHookFrame)
+    VT_HOOK_BIT(on_physics_step, kHookPhysicsStep)
+    VT_HOOK_BIT(on_after_frame, kHookAfterFrame)
+    VT_HOOK_BIT(on_gui, kHookGui)
+    VT_HOOK_BIT(on_collision_begin, kHookCollision)
+    return m;
+}
+#undef VT_HOOK_BIT
 
 // A component of type T from a generic handle, or nullptr when it is gone or another type.
 template <class T>

@@ -106,6 +106,7 @@ void Object::set_parent(Object* p, bool keep_world) {
     else if (!take(world_.roots_)) take(world_.persistent_);
     if (!self) return;
     parent_ = p;
+    transform_.parent_changed();
     if (p) p->children_.push_back(std::move(self));
     else if (was_persistent) world_.persistent_.push_back(std::move(self));
     else world_.roots_.push_back(std::move(self));
@@ -139,9 +140,10 @@ std::string Object::path() const {
     return parent_ ? parent_->path() + "/" + name_ : name_;
 }
 
-void Object::attach(std::unique_ptr<Component> c, const std::type_info& type) {
+void Object::attach(std::unique_ptr<Component> c, const std::type_info& type, std::uint8_t hooks) {
     Component* raw = c.get();
     raw->object_ = this;
+    raw->hooks_ = hooks;
     if (!raw->type_) raw->type_ = TypeRegistry::get().find(std::type_index(type));
     raw->id_.index = detail::SlotTable::get().acquire(static_cast<Component*>(raw), raw->id_.gen);
     components_.push_back(std::move(c));
@@ -165,7 +167,7 @@ Component* Object::add_component(const std::string& type_name) {
     auto c = t->create();
     c->type_ = t;
     Component* raw = c.get();
-    attach(std::move(c), typeid(*raw));
+    attach(std::move(c), typeid(*raw), t->hooks);
     return raw;
 }
 

@@ -56,7 +56,7 @@ public:
     T* add_component(A&&... a) {
         auto c = std::make_unique<T>(std::forward<A>(a)...);
         T* raw = c.get();
-        attach(std::move(c), typeid(T));
+        attach(std::move(c), typeid(T), hooks_of<T>());
         return raw;
     }
     Component* add_component(const std::string& type_name);
@@ -104,7 +104,8 @@ private:
         get_components(out);
         for (auto& ch : children_) ch->collect<T>(out, include_inactive);
     }
-    void attach(std::unique_ptr<Component> c, const std::type_info& type);
+    // `hooks`: the HookBits the component's class overrides.
+    void attach(std::unique_ptr<Component> c, const std::type_info& type, std::uint8_t hooks);
     void refresh_active(bool parent_active);
     void collect_activity(bool parent_active, std::vector<Object*>& changed);
     void run_activity_hooks(bool now);

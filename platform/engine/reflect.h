@@ -19,6 +19,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "platform/engine/component.h"
 #include "platform/engine/field_traits.h"
 #include "platform/engine/routine.h"
 
@@ -63,6 +64,7 @@ struct TypeInfo {
     std::type_index type = typeid(void);
     const TypeInfo* base() const;
     std::function<std::unique_ptr<Component>()> create;
+    std::uint8_t hooks = kAllHooks;  // the HookBits the class overrides
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
 
@@ -196,6 +198,7 @@ bool register_type(const char* name, void (*fill)(TypeBuilder<T>&)) {
     TypeInfo info;
     info.name = name;
     info.type = typeid(T);
+    info.hooks = hooks_of<T>();
     if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
         info.create = [] { return std::unique_ptr<Component>(new T()); };
     TypeInfo& stored = TypeRegistry::get().add(std::move(info));

@@ -4,11 +4,37 @@
 
 namespace vt {
 
-Vec3 Transform::position() const {
+namespace {
+// Process-wide, so that versions never repeat across objects or worlds.
+std::uint64_t g_next_version = 1;
+}  // namespace
+
+Transform::Transform(Object& owner) : owner_(owner), version_(g_next_version++) {}
+
+void Transform::stale_subtree() {
+    stale_ = true;
+    version_ = g_next_version++;
+    for (std::size_t i = 0, n = owner_.child_count(); i < n; ++i) {
+        Transform& t = owner_.child(i)->transform();
+        if (!t.stale_) t.stale_subtree();
+    }
+}
+
+void Transform::refresh() const {
     const Object* p = owner_.parent();
-    if (!p) return local_position_;
-    const Transform& pt = p->transform();
-    return pt.transform_point(local_position_);
+    if (!p) {
+        world_position_ = local_position_;
+        world_rotation_ = local_rotation_;
+        world_scale_ = local_scale_;
+    } else {
+        const Transform& pt = p->transform();
+        const Vec3 parent_scale = pt.lossy_scale();
+        const Quat parent_rotation = pt.rotation();
+        world_scale_ = vt::scale(parent_scale, local_scale_);
+        world_rotation_ = (parent_rotation * local_rotation_).normalized();
+        world_position_ = pt.position() + parent_rotation * vt::scale(local_position_, parent_scale);
+    }
+    stale_ = false;
 }
 
 Vec3 Transform::transform_point(const Vec3& local) const {
@@ -18,22 +44,13 @@ Vec3 Transform::transform_point(const Vec3& local) const {
 
 void Transform::set_position(const Vec3& p) {
     const Object* par = owner_.parent();
-    local_position_ = par ? par->transform().inverse_transform_point(p) : p;
-}
-
-Quat Transform::rotation() const {
-    const Object* p = owner_.parent();
-    return p ? (p->transform().rotation() * local_rotation_).normalized() : local_rotation_;
+    set_local_position(par ? par->transform().inverse_transform_point(p) : p);
 }
 
 void Transform::set_rotation(const Quat& q) {
     const Object* p = owner_.parent();
     local_rotation_ = p ? (p->transform().rotation().inverse() * q).normalized() : q.normalized();
-}
-
-Vec3 Transform::lossy_scale() const {
-    const Object* p = owner_.parent();
-    return p ? vt::scale(p->transform().lossy_scale(), local_scale_) : local_scale_;
+    changed();
 }
 
 Vec3 Transform::inverse_transform_point(const Vec3& world) const {
@@ -45,6 +62,7 @@ Vec3 Transform::inverse_transform_point(const Vec3& world) const {
 
 void Transform::rotate(const Vec3& euler_deg) {
     local_rotation_ = (local_rotation_ * Quat::euler(euler_deg)).normalized();
+    changed();
 }
 
 void Transform::rotate_world(const Vec3& axis, float degrees) {

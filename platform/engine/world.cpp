@@ -29,6 +29,7 @@ World::~World() {
         for (auto& r : *list) teardown(r.get());
     live_.clear();
     pending_live_.clear();
+    for (auto& p : passes_) p.clear();
     roots_.clear();
     persistent_.clear();
     g_current = previous_;
@@ -171,8 +172,7 @@ void World::teardown(Component* c) {
 
 void World::destroy_now(Object* o) {
     teardown(o);
-    std::erase_if(live_, [](Component* c) { return c->destroy_pending_; });
-    std::erase_if(pending_live_, [](Component* c) { return c->destroy_pending_; });
+    drop_destroyed();
     auto take_from = [&](std::vector<std::unique_ptr<Object>>& v) {
         auto it = std::find_if(v.begin(), v.end(), [&](auto& u) { return u.get() == o; });
         if (it == v.end()) return false;
@@ -197,8 +197,7 @@ void World::end_of_frame() {
             Component* c = h.get();
             if (!c) continue;
             teardown(c);
-            std::erase(live_, c);
-            std::erase(pending_live_, c);
+            drop(c);
             auto& v = c->object_->components_;
             auto it = std::find_if(v.begin(), v.end(), [&](auto& u) { return u.get() == c; });
             if (it != v.end()) {
@@ -223,8 +222,7 @@ void World::end_of_frame() {
 void World::switch_scene(const std::string& name, const SceneDesc& desc) {
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->scene_unloading();
     for (auto& r : roots_) teardown(r.get());
-    std::erase_if(live_, [](Component* c) { return c->destroy_pending_; });
-    std::erase_if(pending_live_, [](Component* c) { return c->destroy_pending_; });
+    drop_destroyed();
     auto old = std::move(roots_);
     roots_.clear();
     old.clear();
@@ -320,7 +318,7 @@ std::vector<Object*> World::build(const SceneDesc& desc, Object* parent, bool pe
             auto c = cd.type->create();
             c->type_ = cd.type;
             c->enabled_ = cd.enabled;
-            { Component& ref = *c; raw->attach(std::move(c), typeid(ref)); }
+            { Component& ref = *c; raw->attach(std::move(c), typeid(ref), cd.type->hooks); }
         }
     }
     IndexContext ctx(made);
@@ -342,12 +340,27 @@ std::vector<Object*> World::build(const SceneDesc& desc, Object* parent, bool pe
     return roots;
 }
 
+void World::drop_destroyed() {
+    auto gone = [](Component* c) { return c->destroy_pending_; };
+    std::erase_if(live_, gone);
+    std::erase_if(pending_live_, gone);
+    for (auto& p : passes_) std::erase_if(p, gone);
+}
+
+void World::drop(Component* c) {
+    std::erase(live_, c);
+    std::erase(pending_live_, c);
+    for (int p = 0; p < kPassCount; ++p)
+        if (c->overrides(kPassHook[p])) std::erase(passes_[p], c);
+}
+
 template <class F>
-void World::each_live(F&& f) {
-    const std::size_t n = live_.size();
+void World::each_in(const std::vector<Component*>& list, F&& f) {
+    // Indexed: the lists grow only at the start of a frame, never during a pass.
+    const std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = live_[i];
-        if (c->is_active_and_enabled()) f(c);
+        Component* c = list[i];
+        if (c->enabled_ && !c->destroy_pending_ && c->object_->active_in_hierarchy()) f(c);
     }
 }
 
@@ -377,7 +390,11 @@ void World::frame() {
 
     // 2. Before-first-frame calls of components enabled since the last frame.
     live_.insert(live_.end(), pending_live_.begin(), pending_live_.end());
-    for (Component* c : pending_live_) c->live_ = true;
+    for (Component* c : pending_live_) {
+        c->live_ = true;
+        for (int p = 0; p < kPassCount; ++p)
+            if (c->overrides(kPassHook[p])) passes_[p].push_back(c);
+    }
     pending_live_.clear();
     auto starts = std::move(needs_start_);
     needs_start_.clear();
@@ -394,20 +411,20 @@ void World::frame() {
     while (physics_acc_ + 1e-9 >= time_.fixed_dt && steps < kMaxPhysicsStepsPerFrame) {
         physics_acc_ -= time_.fixed_dt;
         ++steps;
-        each_live([this](Component* c) { safe_call(*c, "on_physics_step", [c] { c->on_physics_step(); }); });
+        each_in(passes_[kPassPhysicsStep], [this](Component* c) { safe_call(*c, "on_physics_step", [c] { c->on_physics_step(); }); });
         for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->physics_step(time_.fixed_dt);
     }
     if (steps == kMaxPhysicsStepsPerFrame) physics_acc_ = 0;
 
     // 4. Per-frame calls.
-    each_live([this](Component* c) { safe_call(*c, "on_frame", [c] { c->on_frame(); }); });
+    each_in(passes_[kPassFrame], [this](Component* c) { safe_call(*c, "on_frame", [c] { c->on_frame(); }); });
     // 5. Routines and delayed calls.
     scheduler_.tick(time_);
     // 6. After-frame calls.
-    each_live([this](Component* c) { safe_call(*c, "on_after_frame", [c] { c->on_after_frame(); }); });
+    each_in(passes_[kPassAfterFrame], [this](Component* c) { safe_call(*c, "on_after_frame", [c] { c->on_after_frame(); }); });
     // 7. Immediate-mode UI pass.
     if (gui_ == &null_gui_) null_gui_.labels.clear();
-    each_live([this](Component* c) { safe_call(*c, "on_gui", [this, c] { c->on_gui(*gui_); }); });
+    each_in(passes_[kPassGui], [this](Component* c) { safe_call(*c, "on_gui", [this, c] { c->on_gui(*gui_); }); });
     // 8. End of frame.
     end_of_frame();
     input_.end_frame();

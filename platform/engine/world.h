@@ -171,8 +171,11 @@ private:
     void destroy_now(Object* o);
     void switch_scene(const std::string& name, const SceneDesc& desc);
     std::shared_ptr<SceneDesc> read_scene(const std::string& name, std::atomic<float>* progress);
+    // Destroyed components leave the live lists.
+    void drop_destroyed();
+    void drop(Component* c);
     template <class F>
-    void each_live(F&& f);
+    void each_in(const std::vector<Component*>& list, F&& f);
 
     std::unique_ptr<Clock> clock_;
     std::string content_dir_;
@@ -182,6 +185,11 @@ private:
     std::vector<std::unique_ptr<Object>> persistent_;
     std::vector<Component*> live_;
     std::vector<Component*> pending_live_;
+    // The live components whose class overrides a pass's hook, in the order of live_:
+    // what each pass of the frame walks, so a hook nobody overrides costs nothing.
+    enum Pass { kPassPhysicsStep, kPassFrame, kPassAfterFrame, kPassGui, kPassCount };
+    static constexpr HookBit kPassHook[kPassCount] = {kHookPhysicsStep, kHookFrame, kHookAfterFrame, kHookGui};
+    std::vector<Component*> passes_[kPassCount];
     std::vector<Handle<Component>> needs_start_;
     std::vector<Handle<Object>> destroy_queue_;
     std::vector<Handle<Component>> destroy_components_;

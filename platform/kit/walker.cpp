@@ -62,7 +62,7 @@ void Walker::move(const Vec3& delta) {
     }
     MoveSettings s;
     s.layer_mask = collision_mask;
-    MoveResult r = move_and_slide(*c, delta, s);
+    MoveResult r = move_and_slide(*c, delta, s, &memo_);
     grounded_ = r.grounded;
     if (r.hit_above && velocity_.y > 0) velocity_.y = 0;
 }

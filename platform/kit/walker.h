@@ -6,10 +6,9 @@
 #include "platform/engine/component.h"
 #include "platform/engine/handle.h"
 #include "platform/engine/math.h"
+#include "platform/physics/character_motor.h"
 
 namespace vt {
-
-class CapsuleCollider;
 
 class Walker : public Component {
 public:
@@ -38,6 +37,9 @@ public:
 private:
     Vec3 velocity_{};
     bool grounded_ = false;
+    // A standing walker's pull toward the ground is answered from here while nothing
+    // around it changes, instead of a sweep every frame.
+    MoveMemo memo_;
 };
 
 }  // namespace vt

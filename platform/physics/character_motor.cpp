@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "platform/engine/object.h"
 #include "platform/physics/physics_impl.h"
@@ -60,9 +61,65 @@ Vec3 depenetrate(PhysicsWorld::Impl& im, const Capsule& cap, Vec3 pos, const Que
     return pos;
 }
 
+// The Bullet objects a move from `pos` by `reach` could touch, as the queries would see
+// them (mask, triggers, the capsule's own subtree skipped), sorted.
+struct NearCallback : btBroadphaseAabbCallback {
+    const PhysicsWorld::Impl& im;
+    const QueryRules& rules;
+    std::vector<detail::NearObject>& out;
+    NearCallback(const PhysicsWorld::Impl& i, const QueryRules& r, std::vector<detail::NearObject>& o)
+        : im(i), rules(r), out(o) {}
+    bool process(const btBroadphaseProxy* p) override {
+        if (!(static_cast<std::uint32_t>(p->m_collisionFilterGroup) & rules.mask)) return true;
+        auto* co = static_cast<const btCollisionObject*>(p->m_clientObject);
+        if (!co || co->getUserIndex2() == 0) return true;
+        if (co->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) return true;  // triggers
+        if (in_subtree(co)) return true;
+        detail::NearObject n;
+        n.object = co;
+        const btTransform& t = co->getWorldTransform();
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) n.pose[r * 3 + c] = static_cast<float>(t.getBasis()[r][c]);
+        for (int c = 0; c < 3; ++c) n.pose[9 + c] = static_cast<float>(t.getOrigin()[c]);
+        if (const btCollisionShape* s = co->getCollisionShape(); s && s->isCompound())
+            n.shape_revision = static_cast<const btCompoundShape*>(s)->getUpdateRevision();
+        out.push_back(n);
+        return true;
+    }
+    bool in_subtree(const btCollisionObject* co) const {
+        const Object* o = nullptr;
+        int i = co->getUserIndex();
+        if (co->getUserIndex2() == static_cast<int>(BulletKind::Body)) {
+            if (i >= 0 && static_cast<std::size_t>(i) < im.bodies.size()) o = im.bodies[static_cast<std::size_t>(i)].object.get();
+        } else if (int c = im.collider_of(co, -1); c >= 0) {
+            o = im.colliders[static_cast<std::size_t>(c)].object.get();
+        }
+        for (; o; o = o->parent())
+            if (o == rules.ignore_root) return true;
+        return false;
+    }
+};
+
+void gather_near(PhysicsWorld::Impl& im, const Vec3& bottom, const Vec3& top, float radius, float reach,
+                 const QueryRules& rules, std::vector<detail::NearObject>& out) {
+    out.clear();
+    btVector3 lo = to_bt(Vec3{std::min(bottom.x, top.x), std::min(bottom.y, top.y), std::min(bottom.z, top.z)});
+    btVector3 hi = to_bt(Vec3{std::max(bottom.x, top.x), std::max(bottom.y, top.y), std::max(bottom.z, top.z)});
+    btVector3 pad(radius + reach, radius + reach, radius + reach);
+    NearCallback cb(im, rules, out);
+    im.broadphase.aabbTest(lo - pad, hi + pad, cb);
+    std::sort(out.begin(), out.end(), [](const detail::NearObject& a, const detail::NearObject& b) {
+        return std::less<const void*>()(a.object, b.object);
+    });
+}
+
+// A short pull straight down, the only move a memo answers.
+constexpr float kMemoMaxPull = 0.2f;
+bool only_down(const Vec3& d) { return d.x == 0 && d.z == 0 && d.y < 0 && d.y >= -kMemoMaxPull; }
+
 }  // namespace
 
-MoveResult move_and_slide(CapsuleCollider& capsule, const Vec3& delta, const MoveSettings& settings) {
+MoveResult move_and_slide(CapsuleCollider& capsule, const Vec3& delta, const MoveSettings& settings, MoveMemo* memo) {
     MoveResult result;
     Object& obj = capsule.object();
     Transform& tr = obj.transform();
@@ -92,6 +149,22 @@ MoveResult move_and_slide(CapsuleCollider& capsule, const Vec3& delta, const Mov
     if (ColliderRec* self = im.rec(capsule)) rules.as_collider = static_cast<int>(self - im.colliders.data());
 
     const float skin = std::max(settings.skin, 1e-4f);
+    // Far enough to hold every sweep and overlap of a short move down from here.
+    const float reach = kMemoMaxPull + 4 * skin + 0.05f;
+    const Handle<Collider> self_handle = capsule.handle<Collider>();
+    if (memo && memo->valid_ && only_down(delta) && memo->capsule_ == self_handle && memo->physics_ == &im &&
+        memo->revision_ == im.revision && memo->settings_ == settings && memo->start_ == start &&
+        memo->bottom_ == bottom && memo->top_ == top && memo->radius_ == radius) {
+        gather_near(im, bottom, top, radius, reach, rules, memo->scratch_);
+        if (memo->scratch_ == memo->near_) {
+            // What the sweeps would find again: standing where it stood.
+            if (obj.parent()) tr.set_position(start);
+            pw.collider_moved(capsule);
+            return memo->result_;
+        }
+    }
+    if (memo) memo->valid_ = false;
+
     const float min_ground_y = std::cos(std::clamp(settings.slope_limit, 0.0f, 89.9f) * kDeg2Rad);
     Vec3 pos = depenetrate(im, cap, start, rules);
 
@@ -191,6 +264,21 @@ MoveResult move_and_slide(CapsuleCollider& capsule, const Vec3& delta, const Mov
     tr.set_position(pos);
     result.moved = pos - start;
     pw.collider_moved(capsule);
+    // Stood still on the ground: the next pull down will find the same, while nothing
+    // around changes.
+    if (memo && only_down(delta) && result.grounded && pos == start && tr.position() == start) {
+        memo->valid_ = true;
+        memo->capsule_ = self_handle;
+        memo->physics_ = &im;
+        memo->revision_ = im.revision;
+        memo->settings_ = settings;
+        memo->start_ = start;
+        memo->bottom_ = bottom;
+        memo->top_ = top;
+        memo->radius_ = radius;
+        memo->result_ = result;
+        gather_near(im, bottom, top, radius, reach, rules, memo->near_);
+    }
     return result;
 }
 

@@ -6,6 +6,9 @@
 //
 // The capsule's object should carry a kinematic Rigidbody, so that triggers it walks
 // into (pickups) report contacts and dynamic bodies are pushed by it.
+#include <cstdint>
+#include <vector>
+
 #include "platform/engine/handle.h"
 #include "platform/engine/math.h"
 #include "platform/physics/physics.h"
@@ -25,6 +28,7 @@ struct MoveSettings {
     // Ledges up to this height above the capsule's bottom (stairs, kerbs) are stepped
     // onto when walked into, if there is walkable ground on top; 0 turns stepping off.
     float step_offset = 0.3f;
+    bool operator==(const MoveSettings&) const = default;
 };
 
 struct MoveResult {
@@ -36,12 +40,48 @@ struct MoveResult {
     Handle<Collider> ground;  // what it stands on, when grounded
 };
 
+// What a capsule's last move found, kept by whoever moves the same capsule every frame
+// (the walker). A capsule that stood on the ground without moving in its last move and
+// is asked again only to move down (a standing walker's pull toward the ground) gets
+// the same answer without a sweep, as long as it is where it was and nothing it could
+// touch moved, appeared or left. Owned by the caller; its storage is reused.
+namespace detail {
+// One Bullet object near a standing capsule, as a memo saw it.
+struct NearObject {
+    const void* object = nullptr;  // compared only, never dereferenced
+    float pose[12]{};              // its world transform: basis rows, then origin
+    int shape_revision = 0;        // counts a compound's child changes
+    bool operator==(const NearObject&) const = default;
+};
+}  // namespace detail
+
+class MoveMemo {
+public:
+    void forget() { valid_ = false; }
+
+private:
+    friend MoveResult move_and_slide(CapsuleCollider&, const Vec3&, const MoveSettings&, MoveMemo*);
+    using Near = detail::NearObject;
+    bool valid_ = false;
+    Handle<Collider> capsule_;
+    const void* physics_ = nullptr;  // the physics world it was made in, compared only
+    std::uint64_t revision_ = 0;
+    Vec3 start_{}, bottom_{}, top_{};
+    float radius_ = 0;
+    MoveSettings settings_;
+    MoveResult result_;
+    std::vector<Near> near_, scratch_;  // sorted by object
+};
+
 // Moves the capsule's object by up to `delta` world units, sliding along what it hits.
 // Colliders on the capsule's object and its descendants, triggers, and colliders whose
 // collision with the capsule is ignored (ignore_collision, layers) do not block. A
 // capsule that starts inside something is pushed out first. The Bullet pose of the
 // capsule follows at once, so later queries in the frame see the capsule where it
 // went. A capsule outside the physics world moves freely (no collisions).
-MoveResult move_and_slide(CapsuleCollider& capsule, const Vec3& delta, const MoveSettings& settings = {});
+// With a memo, a standing capsule's move is answered from it when it still holds (see
+// MoveMemo), and the memo is refreshed after every move.
+MoveResult move_and_slide(CapsuleCollider& capsule, const Vec3& delta, const MoveSettings& settings = {},
+                          MoveMemo* memo = nullptr);
 
 }  // namespace vt

@@ -34,6 +34,7 @@ void PhysicsWorld::Impl::rebuild_body(int slot) {
     Object* o = b.object.get();
     if (!rb || !o) return;
     detach_joints_of(b);
+    ++revision;
     if (b.in_world) {
         world.removeRigidBody(b.body.get());
         b.in_world = false;
@@ -96,6 +97,8 @@ void PhysicsWorld::Impl::rebuild_body(int slot) {
     body.setWorldTransform(pose);
     body.setInterpolationWorldTransform(pose);
     b.written = pose;
+    ++b.written_serial;
+    b.synced_version = 0;
     if (b.kinematic) {
         body.setLinearVelocity(btVector3(0, 0, 0));
         body.setAngularVelocity(btVector3(0, 0, 0));
@@ -134,12 +137,18 @@ void PhysicsWorld::Impl::rebuild_body(int slot) {
 void PhysicsWorld::Impl::sync_body_pose(BodyRec& b) {
     Object* o = b.object.get();
     if (!o || !b.in_world) return;
+    // Unmoved since the last sync (a write-back moves the object too): Bullet has this
+    // pose already, and a kinematic body keeps its pose until it is set.
+    const std::uint64_t version = o->transform().world_version();
+    if (version == b.synced_version) return;
+    b.synced_version = version;
     btTransform t = object_pose(*o);
     if (!finite_pose(t)) return;
     if (b.kinematic) {
         // Bullet derives the kinematic velocity from the previous pose at the step.
         b.body->setWorldTransform(t);
         b.written = t;
+        ++b.written_serial;
         return;
     }
     if (near_pose(t, b.written)) return;
@@ -147,6 +156,7 @@ void PhysicsWorld::Impl::sync_body_pose(BodyRec& b) {
     b.body->setInterpolationWorldTransform(t);
     b.body->activate(true);
     b.written = t;
+    ++b.written_serial;
 }
 
 void PhysicsWorld::Impl::write_back() {
@@ -159,6 +169,7 @@ void PhysicsWorld::Impl::write_back() {
         o->transform().set_position(to_vt(t.getOrigin()));
         o->transform().set_rotation(to_vt(t.getRotation()));
         b.written = t;
+        ++b.written_serial;
     }
     // Triggers riding on dynamic bodies follow their objects now.
     for (auto& c : colliders) {

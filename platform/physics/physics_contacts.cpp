@@ -149,11 +149,15 @@ void PhysicsWorld::Impl::collect_contacts() {
             p.b = b;
             p.point = to_vt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * btScalar(0.5));
             p.normal = to_vt(pt.m_normalWorldOnB);
+            p.order = static_cast<std::uint32_t>(scratch_pairs.size());
             scratch_pairs.push_back(p);
         }
     }
     auto by_key = [](const ContactPair& x, const ContactPair& y) { return x.key < y.key; };
-    std::stable_sort(scratch_pairs.begin(), scratch_pairs.end(), by_key);
+    // Gathering order breaks ties, as a stable sort would, without the buffer one allocates.
+    std::sort(scratch_pairs.begin(), scratch_pairs.end(), [](const ContactPair& x, const ContactPair& y) {
+        return x.key != y.key ? x.key < y.key : x.order < y.order;
+    });
     scratch_pairs.erase(std::unique(scratch_pairs.begin(), scratch_pairs.end(),
                                     [](const ContactPair& x, const ContactPair& y) { return x.key == y.key; }),
                         scratch_pairs.end());
@@ -187,7 +191,7 @@ void send(Object* o, const Collision& col) {
     // Index loop: a hook may add components.
     for (std::size_t i = 0; i < o->components().size(); ++i) {
         Component* c = o->components()[i].get();
-        if (!c->is_active_and_enabled()) continue;
+        if (!c->overrides(kHookCollision) || !c->is_active_and_enabled()) continue;
         w.safe_call(*c, "on_collision_begin", [c, &col] { c->on_collision_begin(col); });
     }
 }

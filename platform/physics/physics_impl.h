@@ -52,6 +52,12 @@ struct ColliderRec {
     btTransform child_pose = btTransform::getIdentity();
     // Static colliders and every trigger are objects of their own.
     std::unique_ptr<btCollisionObject> standalone;
+    // The object's Transform::world_version when the standalone was last placed, and
+    // when the compound child pose was last compared (with the body's written_serial
+    // then): equal values mean the pose is what it was, so the sync skips it.
+    std::uint64_t placed_version = 0;
+    std::uint64_t child_version = 0;
+    std::uint32_t child_written = 0;
     bool dirty = false;  // queued in dirty_colliders
     bool is_standalone() const { return built_trigger || body < 0; }
 };
@@ -75,6 +81,8 @@ struct BodyRec {
     bool freeze_rotation = false;
     int depth = 0;
     btTransform written = btTransform::getIdentity();  // last pose set on or read from Bullet
+    std::uint32_t written_serial = 0;  // counts changes of `written`
+    std::uint64_t synced_version = 0;  // the object's world_version at the last pose sync
     bool in_world = false;
     bool dirty = false;  // queued in dirty_bodies
 };
@@ -101,6 +109,7 @@ struct ContactPair {
     std::uint64_t key = 0;
     int a = -1, b = -1;  // collider slots
     Vec3 point{}, normal{};  // normal from b toward a
+    std::uint32_t order = 0;  // position in the step's gathering: the first point of a pair wins
 };
 
 class OverlapFilter : public btOverlapFilterCallback {
@@ -143,6 +152,9 @@ struct PhysicsWorld::Impl {
     bool membership_dirty = false;
     bool ignores_need_purge = false;  // a collider with ignore rules left
     bool poses_stale = true;
+    // Counts changes of what a query can meet other than motion: Bullet objects added,
+    // removed or rebuilt, pair rules. Motion is seen in the objects' poses.
+    std::uint64_t revision = 0;
 
     std::vector<ContactPair> touching, scratch_pairs;
     struct Event {
@@ -218,6 +230,7 @@ struct PhysicsWorld::Impl {
     // What overlaps `probe` (placed, not in the world).
     void overlaps(btCollisionObject& probe, const QueryRules& rules, std::vector<Penetration>& out);
     std::vector<Penetration> scratch_pen;
+    std::vector<Penetration> scratch_inside;  // a sweep's start-inside check; never nested
     std::vector<SweepHit> scratch_hits;
 };
 

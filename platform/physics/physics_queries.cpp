@@ -80,7 +80,7 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
         btCollisionObject probe;
         probe.setCollisionShape(const_cast<btConvexShape*>(&shape));
         probe.setWorldTransform(start);
-        std::vector<PhysicsWorld::Impl::Penetration> found;
+        std::vector<PhysicsWorld::Impl::Penetration>& found = im.scratch_inside;
         im.overlaps(probe, rules, found);
         return std::any_of(found.begin(), found.end(),
                            [slot](const auto& p) { return p.slot == slot && p.depth > btScalar(1e-4); });

@@ -99,6 +99,7 @@ std::uint32_t PhysicsWorld::Impl::mask_of_layers(std::uint32_t layers) const {
 
 void PhysicsWorld::Impl::add_to_world(btCollisionObject& co, std::uint32_t layers, bool rigid) {
     // A proxy's group is the set of its colliders' layers; ray masks test against it.
+    ++revision;
     int group = static_cast<int>(layers);
     int mask = static_cast<int>(mask_of_layers(layers));
     if (rigid) world.addRigidBody(static_cast<btRigidBody*>(&co), group, mask);
@@ -132,6 +133,7 @@ void PhysicsWorld::Impl::remove_standalone(ColliderRec& c) {
     // Something resting on a vanished floor must fall.
     if (c.standalone->isStaticObject() && !c.built_trigger) wake_around(*c.standalone);
     world.removeCollisionObject(c.standalone.get());
+    ++revision;
 }
 
 void PhysicsWorld::Impl::remove_body_object(BodyRec& b) {
@@ -140,11 +142,16 @@ void PhysicsWorld::Impl::remove_body_object(BodyRec& b) {
     wake_around(*b.body);
     world.removeRigidBody(b.body.get());
     b.in_world = false;
+    ++revision;
 }
 
 void PhysicsWorld::Impl::place_standalone(ColliderRec& c, bool wake) {
     Object* o = c.object.get();
     if (!o || !c.standalone) return;
+    // Unmoved since the last placement: the pose below would come out the same.
+    const std::uint64_t version = o->transform().world_version();
+    if (version == c.placed_version) return;
+    c.placed_version = version;
     btTransform t = shape_pose(*o, c.built_shape.center);
     if (!finite_pose(t)) return;
     btCollisionObject& co = *c.standalone;
@@ -163,6 +170,7 @@ void PhysicsWorld::Impl::place_standalone(ColliderRec& c, bool wake) {
 void PhysicsWorld::Impl::rebuild_collider(int slot) {
     ColliderRec& c = colliders[static_cast<std::size_t>(slot)];
     c.dirty = false;
+    ++revision;
     Collider* k = c.handle.get();
     Object* o = c.object.get();
     if (!k || !o) return;
@@ -217,6 +225,7 @@ void PhysicsWorld::Impl::rebuild_collider(int slot) {
     if (!finite_pose(t)) t.setIdentity();
     co.setWorldTransform(t);
     co.setInterpolationWorldTransform(t);
+    c.placed_version = 0;
     add_to_world(co, 1u << c.layer, false);
     if (co.isStaticObject()) wake_around(co);
 }
@@ -299,11 +308,21 @@ void PhysicsWorld::Impl::sync_all() {
         // Colliders on child objects may have moved relative to the body.
         bool moved = false;
         Object* bo = b.object.get();
-        btTransform inv = b.written.inverse();
+        btTransform inv;
+        bool have_inv = false;
         for (int s : b.colliders) {
             ColliderRec& c = colliders[static_cast<std::size_t>(s)];
             Object* co = c.object.get();
             if (!co || co == bo || c.child_index < 0) continue;
+            // Neither the child nor the body moved since the last look: the same pose.
+            const std::uint64_t version = co->transform().world_version();
+            if (version == c.child_version && b.written_serial == c.child_written) continue;
+            c.child_version = version;
+            c.child_written = b.written_serial;
+            if (!have_inv) {
+                inv = b.written.inverse();
+                have_inv = true;
+            }
             btTransform t = inv * shape_pose(*co, c.built_shape.center);
             if (!finite_pose(t) || near_pose(t, c.child_pose)) continue;
             c.child_pose = t;

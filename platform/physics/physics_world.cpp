@@ -300,6 +300,7 @@ void PhysicsWorld::ignore_collision(const Collider& a, const Collider& b, bool i
     if (ignore == present) return;
     if (ignore) im.ignores.insert(it, IgnorePair{ka, kb, ha, hb});
     else im.ignores.erase(it);
+    ++im.revision;
     im.flush();
     for (const Collider* c : {&a, &b})
         if (ColliderRec* r = im.rec(*c)) im.refresh_ignores(*r);
@@ -327,6 +328,7 @@ void PhysicsWorld::ignore_layer_collision(int la, int lb, bool ignore) {
     };
     set(la, lb);
     set(lb, la);
+    ++im.revision;
     im.flush();
     // Proxy masks derive from the matrix: rebuild them all (a set-up time call).
     for (std::size_t i = 0; i < im.colliders.size(); ++i)

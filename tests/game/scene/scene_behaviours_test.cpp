@@ -154,11 +154,17 @@ TEST_F(SceneBehaviourTest, FpsDisplayAveragesRealFrameTimeAndDrawsItsLabel) {
     EXPECT_NEAR(fps->deltaTime, 0.1f / 60, 1e-7f);
     world().run_frames(300);
     EXPECT_NEAR(fps->deltaTime, 1.0f / 60, 1e-6f);
-    world().null_gui().height = 1080;
-    world().null_gui().width = 1920;
+    // Headless, on the null drawer, it draws nothing; a drawer of its own stands for a screen.
     world().frame();
-    ASSERT_EQ(world().null_gui().labels.size(), 1u);
-    const NullGui::Label& l = world().null_gui().labels.front();
+    EXPECT_TRUE(world().null_gui().labels.empty());
+    NullGui screen;
+    screen.height = 1080;
+    screen.width = 1920;
+    world().set_gui(&screen);
+    world().frame();
+    world().set_gui(nullptr);
+    ASSERT_EQ(screen.labels.size(), 1u);
+    const NullGui::Label& l = screen.labels.front();
     EXPECT_EQ(l.text, "16.7 ms (60 fps)");
     EXPECT_EQ(l.font_size, 21);  // 1080 x 2 / 100, truncated
     EXPECT_EQ(l.rect.x, 0);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -169,11 +170,109 @@ TEST(Transform, WorldPoseFollowsTheParentChain) {
     EXPECT_NEAR(t.forward().x, 1, 1e-4);
 }
 
+// Each transform of a chain read after every change, against the chain walked afresh.
+TEST(Transform, CachedWorldPoseFollowsEveryChangeUpTheChain) {
+    World w;
+    Object* a = w.create_object("A");
+    Object* b = w.create_object("B", a);
+    Object* c = w.create_object("C", b);
+    Object* other = w.create_object("Other");
+    a->transform().set_local_scale({2, 1, 0.5f});
+    b->transform().set_local_position({1, 2, 3});
+    c->transform().set_local_euler({10, 20, 30});
+    other->transform().set_position({5, 0, 0});
+    struct Pose {
+        Vec3 position, scale;
+        Quat rotation;
+    };
+    std::function<Pose(const Object*)> fresh = [&](const Object* o) {
+        const Transform& t = o->transform();
+        if (!o->parent()) return Pose{t.local_position(), t.local_scale(), t.local_rotation()};
+        Pose p = fresh(o->parent());
+        return Pose{p.position + p.rotation * scale(t.local_position(), p.scale), scale(p.scale, t.local_scale()),
+                    (p.rotation * t.local_rotation()).normalized()};
+    };
+    struct Change {
+        const char* what;
+        Object* moved;  // whose subtree's world pose changes
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"root moved", a, [&] { a->transform().set_local_position({0, 1, 0}); }},
+        {"middle turned", b, [&] { b->transform().rotate({0, 45, 0}); }},
+        {"root scaled", a, [&] { a->transform().set_local_scale({1, 3, 1}); }},
+        {"leaf moved in world", c, [&] { c->transform().set_position({4, 4, 4}); }},
+        {"leaf under another root", c, [&] { c->set_parent(other, false); }},
+        {"middle made a root", b, [&] { b->set_parent(nullptr, true); }},
+        {"old root turned", a, [&] { a->transform().set_euler({0, 0, 90}); }},
+    };
+    const Object* all[] = {a, b, c, other};
+    for (const Change& ch : changes) {
+        SCOPED_TRACE(ch.what);
+        std::vector<std::uint64_t> before;
+        for (const Object* o : all) {
+            (void)o->transform().position();  // every cache filled
+            before.push_back(o->transform().world_version());
+        }
+        ch.apply();
+        for (std::size_t i = 0; i < 4; ++i) {
+            const Object* o = all[i];
+            Pose want = fresh(o);
+            EXPECT_EQ(o->transform().position(), want.position) << o->name();
+            EXPECT_EQ(o->transform().rotation(), want.rotation) << o->name();
+            EXPECT_EQ(o->transform().lossy_scale(), want.scale) << o->name();
+            bool under = false;
+            for (const Object* p = o; p; p = p->parent()) under |= p == ch.moved;
+            if (under) EXPECT_NE(o->transform().world_version(), before[i]) << o->name();
+            else EXPECT_EQ(o->transform().world_version(), before[i]) << o->name();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vt
 
 namespace vt {
 namespace {
+
+// Classes that override some hooks only: each pass calls only those that override its
+// hook, in scene order, and the rest cost nothing.
+struct FrameOnly : Component {
+    std::string label = "f";
+    void on_frame() override { g_calls.push_back(label + ":frame"); }
+};
+struct FrameOnlyToo : FrameOnly {};
+class PrivateGui : public Component {
+    void on_gui(ImmediateGui&) override { g_calls.push_back("p:gui"); }
+};
+static_assert(hooks_of<Component>() == 0);
+static_assert(hooks_of<FrameOnly>() == kHookFrame);
+static_assert(hooks_of<FrameOnlyToo>() == kHookFrame);
+static_assert(hooks_of<Recorder>() == (kHookFrame | kHookPhysicsStep | kHookAfterFrame | kHookGui));
+static_assert(hooks_of<PrivateGui>() == kHookGui, "an override that cannot be named still counts");
+
+TEST_F(LifecycleTest, EachPassCallsWhatOverridesItsHookInSceneOrder) {
+    world().create_object("A")->add_component<Recorder>()->label = "a";
+    auto* f = world().create_object("F")->add_component<FrameOnlyToo>();
+    world().create_object("P")->add_component<PrivateGui>();
+    Object* off = world().create_object("Off");
+    off->add_component<FrameOnly>()->label = "off";
+    world().create_object("C")->add_component<Recorder>()->label = "c";
+    off->set_active(false);
+    world().frame();
+    g_calls.clear();
+    world().frame();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a:physics", "c:physics", "a:frame", "f:frame", "c:frame", "a:after",
+                                                 "c:after", "a:gui", "p:gui", "c:gui"}));
+    // Destroyed: out of its pass at the end of the frame, called no more.
+    world().destroy(f);
+    off->set_active(true);
+    world().frame();
+    g_calls.clear();
+    world().frame();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a:physics", "c:physics", "a:frame", "off:frame", "c:frame", "a:after", "c:after", "a:gui",
+                                                 "p:gui", "c:gui"}));
+}
 
 TEST_F(LifecycleTest, ActivationHooksSeeTheWholeSubtreeActive) {
     struct Checker : Component {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/platform/physics/physics_fixture.h"
 
 namespace vt::test {
@@ -125,6 +127,71 @@ TEST_F(MotorTest, PushesOutOfAnOverlapBeforeMoving) {
     MoveResult r = move_and_slide(*cap, {});
     EXPECT_GE(cap->transform().position().y, 0.9f - 0.02f);
     EXPECT_TRUE(r.grounded);
+}
+
+// A capsule standing on its own floor, pulled down each frame as a standing walker is,
+// with or without a memo; the change is made to both twins.
+struct Twin {
+    Object* floor = nullptr;
+    CapsuleCollider* cap = nullptr;
+    MoveMemo memo;
+    MoveResult last;
+};
+
+TEST_F(MotorTest, AStandingCapsulesMemoAnswersOnlyWhileNothingAroundItChanged) {
+    const Vec3 pull{0, -1.0f / 60, 0};
+    struct Case {
+        const char* change;
+        std::function<void(Twin&)> apply;
+    };
+    const Case cases[] = {
+        {"nothing", [](Twin&) {}},
+        {"floor lowered", [](Twin& t) { t.floor->transform().translate({0, -0.5f, 0}); }},
+        {"floor raised into it", [](Twin& t) { t.floor->transform().translate({0, 0.2f, 0}); }},
+        {"floor disabled", [](Twin& t) { t.floor->get_component<Collider>()->set_enabled(false); }},
+        {"floor ignored", [](Twin& t) { ignore_collision(*t.cap, *t.floor->get_component<Collider>()); }},
+        {"crate dropped into it",
+         [this](Twin& t) { box("Crate", t.cap->transform().position() + Vec3{0.3f, 0, 0}, {0.5f, 0.5f, 0.5f}); }},
+        {"capsule lifted", [](Twin& t) { t.cap->transform().translate({0, 1, 0}); }},
+        {"capsule turned", [](Twin& t) { t.cap->transform().rotate({0, 90, 0}); }},
+    };
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        if (!first) {  // a fresh world for each case
+            TearDown();
+            SetUp();
+        }
+        first = false;
+        Twin with, without;
+        for (Twin* t : {&with, &without}) {
+            float x = t == &with ? 0.0f : 20.0f;
+            t->floor = box("Floor", {x, -0.5f, 0}, {4, 1, 4});
+            t->cap = walker({x, 0.95f, 0});
+        }
+        auto pull_both = [&] {
+            with.last = move_and_slide(*with.cap, pull, {}, &with.memo);
+            without.last = move_and_slide(*without.cap, pull);
+        };
+        // Frames between the pulls: the physics world takes up what the changes move.
+        for (int i = 0; i < 10; ++i) {  // settled on the floor
+            pull_both();
+            world().frame();
+        }
+        // Answered from the memo: the standing capsule's transform is not even touched.
+        std::uint64_t version = with.cap->transform().world_version();
+        pull_both();
+        EXPECT_EQ(with.cap->transform().world_version(), version);
+        c.apply(with);
+        c.apply(without);
+        for (int i = 0; i < 3; ++i) {
+            world().frame();
+            pull_both();
+            EXPECT_EQ(with.last.grounded, without.last.grounded);
+            EXPECT_NEAR(with.cap->transform().position().y, without.cap->transform().position().y, 1e-4f);
+            EXPECT_NEAR(with.cap->transform().position().x, without.cap->transform().position().x - 20, 1e-4f);
+        }
+    }
 }
 
 TEST_F(MotorTest, WalkingIntoAPickupReportsTheContact) {
