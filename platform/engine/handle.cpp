@@ -10,14 +10,7 @@ SlotTable& SlotTable::get() {
 }
 
 std::uint32_t SlotTable::acquire(void* target, std::uint32_t& gen_out) {
-    std::uint32_t index;
-    if (!free_.empty()) {
-        index = free_.back();
-        free_.pop_back();
-    } else {
-        index = static_cast<std::uint32_t>(slots_.size());
-        slots_.push_back({});
-    }
+    std::uint32_t index = slots_.acquire();
     slots_[index].target = target;
     gen_out = slots_[index].gen;
     return index;
@@ -28,7 +21,7 @@ void SlotTable::release(std::uint32_t index) {
     slots_[index].target = nullptr;
     // A new generation makes every old handle to this slot read as empty.
     ++slots_[index].gen;
-    free_.push_back(index);
+    slots_.release(index);
 }
 
 HandleId component_id(const Component& c) { return c.handle_id(); }

@@ -6,6 +6,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/engine/slot_pool.h"
+
 namespace vt {
 
 class Object;
@@ -30,8 +32,7 @@ private:
         void* target = nullptr;
         std::uint32_t gen = 1;
     };
-    std::vector<Slot> slots_;
-    std::vector<std::uint32_t> free_;
+    SlotPool<Slot> slots_;
 };
 
 struct HandleId {

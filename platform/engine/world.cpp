@@ -62,7 +62,11 @@ Object* World::create_object(const std::string& name, Object* parent) {
     return raw;
 }
 
-void World::component_attached(Component& c) { pending_live_.push_back(&c); }
+void World::component_attached(Component& c) {
+    pending_live_.push_back(&c);
+    if (c.overrides(kHookCollision))
+        for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->contact_listener_added(*c.object_);
+}
 
 void World::component_enabled(Component& c) {
     if (!c.started_) needs_start_.push_back(c.handle());

@@ -30,6 +30,8 @@ public:
     virtual void physics_step(double /*dt*/) {}
     // Before objects are torn down by a scene change.
     virtual void scene_unloading() {}
+    // A component whose class overrides on_collision_begin was attached to `o`.
+    virtual void contact_listener_added(Object& /*o*/) {}
 };
 
 // Progress of an asynchronous scene load: 0 to 0.9 while the file is read on a

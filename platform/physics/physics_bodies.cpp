@@ -86,6 +86,7 @@ void PhysicsWorld::Impl::rebuild_body(int slot) {
     body.updateInertiaTensor();
     body.setUserIndex(slot);
     body.setUserIndex2(static_cast<int>(BulletKind::Body));
+    body.setUserIndex3(reacts(b));
     int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
     if (b.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     body.setCollisionFlags(flags);

@@ -87,6 +87,12 @@ bool OverlapFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseP
     auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
     if (!a || !b || a->getUserIndex2() == 0 || b->getUserIndex2() == 0) return true;  // query probes
     if (a->isStaticObject() && b->isStaticObject()) return false;
+    // Neither side dynamic, no trigger and nobody listening: the pair pushes nothing and
+    // tells nobody, yet would cost a narrow phase every step (a crowd's limbs against
+    // each other and the floor).
+    if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject() &&
+        !((a->getUserIndex3() | b->getUserIndex3()) & (kReactTrigger | kReactListener)))
+        return false;
     auto body_of = [this](const btCollisionObject* o) {
         if (o->getUserIndex2() == static_cast<int>(BulletKind::Body)) return o->getUserIndex();
         int c = im_.collider_of(o, -1);

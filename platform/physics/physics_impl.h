@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/engine/slot_pool.h"
 #include "platform/physics/character_joint.h"
 #include "platform/physics/physics_world.h"
 
@@ -16,6 +17,9 @@ namespace vt {
 
 // User index 2 of a Bullet collision object: what its user index is a slot of.
 enum class BulletKind : int { Body = 1, Standalone = 2 };
+// User index 3 of a Bullet collision object: what makes a pair of it worth a narrow
+// phase when neither side is dynamic (nothing is pushed then).
+enum ReactBits : int { kReactTrigger = 1, kReactListener = 2 };
 
 inline btVector3 to_bt(const Vec3& v) { return {v.x, v.y, v.z}; }
 inline Vec3 to_vt(const btVector3& v) {
@@ -133,13 +137,10 @@ struct PhysicsWorld::Impl {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     OverlapFilter filter{*this};
 
-    std::vector<ColliderRec> colliders;
-    std::vector<int> free_colliders;
-    std::vector<BodyRec> bodies;
-    std::vector<int> free_bodies;
+    SlotPool<ColliderRec> colliders;
+    SlotPool<BodyRec> bodies;
     std::vector<int> dynamic_order;  // dynamic body slots, parents before children
-    std::vector<JointRec> joints;
-    std::vector<int> free_joints;
+    SlotPool<JointRec> joints;
     std::vector<int> dirty_joints;
     std::vector<IgnorePair> ignores;  // sorted by (a, b)
     std::uint32_t collide_masks[32];
@@ -180,6 +181,11 @@ struct PhysicsWorld::Impl {
     void wake_around(const btCollisionObject& co);
     std::uint32_t mask_of_layers(std::uint32_t layers) const;
     void add_to_world(btCollisionObject& co, std::uint32_t layers, bool rigid);
+    // ReactBits of a standalone collider, and of a body: a trigger, or a component on an
+    // object its contacts are told to that overrides on_collision_begin.
+    int reacts(const ColliderRec& c) const;
+    int reacts(const BodyRec& b) const;
+    void listener_added(const Object& o);
 
     // --- physics_joints.cpp
     void mark_joint(int slot);

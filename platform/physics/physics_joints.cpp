@@ -31,14 +31,7 @@ btTransform frame_along(const btVector3& origin, const btVector3& axis) {
 void PhysicsWorld::add_joint(CharacterJoint& j) {
     Impl& im = *impl_;
     if (j.slot_ >= 0) return;
-    int slot;
-    if (!im.free_joints.empty()) {
-        slot = im.free_joints.back();
-        im.free_joints.pop_back();
-    } else {
-        slot = static_cast<int>(im.joints.size());
-        im.joints.emplace_back();
-    }
+    int slot = static_cast<int>(im.joints.acquire());
     JointRec& r = im.joints[static_cast<std::size_t>(slot)];
     r = JointRec{};
     r.handle = j.handle<CharacterJoint>();
@@ -55,7 +48,7 @@ void PhysicsWorld::remove_joint(CharacterJoint& j) {
     j.slot_ = -1;
     im.detach_joint(slot);
     im.joints[static_cast<std::size_t>(slot)] = JointRec{};
-    im.free_joints.push_back(slot);
+    im.joints.release(static_cast<std::uint32_t>(slot));
 }
 
 void PhysicsWorld::Impl::mark_joint(int slot) {

@@ -220,6 +220,7 @@ void PhysicsWorld::Impl::rebuild_collider(int slot) {
     flags |= c.body >= 0 ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     if (c.built_trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     co.setCollisionFlags(flags);
+    co.setUserIndex3(reacts(c));
     co.forceActivationState(c.body >= 0 ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     btTransform t = shape_pose(*o, s.center);
     if (!finite_pose(t)) t.setIdentity();
@@ -228,6 +229,44 @@ void PhysicsWorld::Impl::rebuild_collider(int slot) {
     c.placed_version = 0;
     add_to_world(co, 1u << c.layer, false);
     if (co.isStaticObject()) wake_around(co);
+}
+
+namespace {
+bool listens(const Object* o) {
+    if (!o) return false;
+    for (const auto& c : o->components())
+        if (c->overrides(kHookCollision)) return true;
+    return false;
+}
+}  // namespace
+
+int PhysicsWorld::Impl::reacts(const ColliderRec& c) const {
+    int r = c.built_trigger ? kReactTrigger : 0;
+    if (listens(c.object.get()) || (c.body >= 0 && listens(bodies[static_cast<std::size_t>(c.body)].object.get())))
+        r |= kReactListener;
+    return r;
+}
+
+int PhysicsWorld::Impl::reacts(const BodyRec& b) const {
+    if (listens(b.object.get())) return kReactListener;
+    for (int s : b.colliders)
+        if (listens(colliders[static_cast<std::size_t>(s)].object.get())) return kReactListener;
+    return 0;
+}
+
+// A listener that arrives late: the pairs of the colliders it hears about are judged
+// again, since the broadphase may have dropped them while nobody listened.
+void PhysicsWorld::Impl::listener_added(const Object& o) {
+    flush();
+    for (std::size_t i = 0; i < colliders.size(); ++i) {
+        ColliderRec& c = colliders[i];
+        if (!c.live) continue;
+        BodyRec* b = c.body >= 0 ? &bodies[static_cast<std::size_t>(c.body)] : nullptr;
+        if (c.object.get() != &o && !(b && b->object.get() == &o)) continue;
+        if (c.standalone) c.standalone->setUserIndex3(reacts(c));
+        if (b && b->body) b->body->setUserIndex3(reacts(*b));
+        refresh_proxies(static_cast<int>(i));
+    }
 }
 
 void PhysicsWorld::Impl::flush() {

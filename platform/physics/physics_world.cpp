@@ -67,14 +67,7 @@ void PhysicsWorld::set_gravity(const Vec3& g) {
 void PhysicsWorld::add_collider(Collider& c) {
     Impl& im = *impl_;
     if (c.slot_ >= 0) return;
-    int slot;
-    if (!im.free_colliders.empty()) {
-        slot = im.free_colliders.back();
-        im.free_colliders.pop_back();
-    } else {
-        slot = static_cast<int>(im.colliders.size());
-        im.colliders.emplace_back();
-    }
+    int slot = static_cast<int>(im.colliders.acquire());
     ColliderRec& r = im.colliders[static_cast<std::size_t>(slot)];
     r = ColliderRec{};
     r.handle = c.handle<Collider>();
@@ -108,20 +101,13 @@ void PhysicsWorld::remove_collider(Collider& c) {
     r.live = false;
     r.handle = Handle<Collider>();
     r.object = Handle<Object>();
-    im.free_colliders.push_back(slot);
+    im.colliders.release(static_cast<std::uint32_t>(slot));
 }
 
 void PhysicsWorld::add_body(Rigidbody& b) {
     Impl& im = *impl_;
     if (b.slot_ >= 0) return;
-    int slot;
-    if (!im.free_bodies.empty()) {
-        slot = im.free_bodies.back();
-        im.free_bodies.pop_back();
-    } else {
-        slot = static_cast<int>(im.bodies.size());
-        im.bodies.emplace_back();
-    }
+    int slot = static_cast<int>(im.bodies.acquire());
     BodyRec& r = im.bodies[static_cast<std::size_t>(slot)];
     r = BodyRec{};
     r.handle = b.handle<Rigidbody>();
@@ -148,7 +134,7 @@ void PhysicsWorld::remove_body(Rigidbody& b) {
             im.mark_collider(c);
         }
     r = BodyRec{};
-    im.free_bodies.push_back(slot);
+    im.bodies.release(static_cast<std::uint32_t>(slot));
     std::erase(im.dynamic_order, slot);
     im.membership_dirty = true;
 }
@@ -375,6 +361,8 @@ void PhysicsWorld::physics_step(double dt) {
     im.poses_stale = true;
     im.dispatch_events();
 }
+
+void PhysicsWorld::contact_listener_added(Object& o) { impl_->listener_added(o); }
 
 void PhysicsWorld::scene_unloading() {
     // The scene's colliders, bodies and joints leave one by one as their objects are

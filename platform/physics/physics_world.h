@@ -18,8 +18,11 @@
 // the receiver. A pair is reported once until it separates. Triggers report like solid
 // colliders. Pairs without a dynamic side never collide nor report when both sides
 // are static or share a root object (an animated rig touching itself or its own
-// triggers); kinematic pairs of different roots, and kinematic bodies meeting static
-// triggers and colliders, do report.
+// triggers). Kinematic pairs of different roots, and kinematic bodies meeting static
+// colliders, report when one side is a trigger or has a listener (a component whose
+// class overrides on_collision_begin, on an object the pair's contacts are told to);
+// without one they are not even tested, since nobody would hear of them. A listener
+// attached while such a pair already touches hears its begin at the next step.
 //
 // Disabling a collider or body, deactivating or destroying its object removes it from
 // the Bullet world at once (destruction: at the end of the frame); enabling adds it
@@ -79,6 +82,7 @@ public:
     void frame_begin(double real_dt) override;
     void physics_step(double dt) override;
     void scene_unloading() override;
+    void contact_listener_added(Object& o) override;
 
     // --- used by the components; not for game code
     void add_collider(Collider& c);

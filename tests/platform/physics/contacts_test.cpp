@@ -116,6 +116,32 @@ TEST_F(ContactTest, KinematicPairsAndTriggerBodiesReport) {
     EXPECT_TRUE(on_upper->begins.empty());
 }
 
+TEST_F(ContactTest, PairsWithoutADynamicSideAreTestedOnlyWhenSomeoneListens) {
+    floor_box();
+    // Two enemies' limbs, overlapping, standing in the floor: nobody hears of them.
+    Object* a = box("LimbA", {0, 0, 0}, {1, 1, 1});
+    body(a, 1, true);
+    Object* b = box("LimbB", {0.5f, 0, 0}, {1, 1, 1});
+    body(b, 1, true);
+    run_seconds(0.2);
+    EXPECT_EQ(physics().touching_pair_count(), 0);
+    // A listener that arrives while they already overlap hears the begin at once.
+    ContactLog* on_a = log_on(a);
+    run_seconds(0.1);
+    EXPECT_EQ(on_a->count_with(b), 1);
+    EXPECT_EQ(on_a->count_with(world().find_path("Floor")), 1);
+    EXPECT_EQ(physics().touching_pair_count(), 2);
+    // A listener on the rigidbody's object hears for colliders on its children too.
+    Object* rig = object_at("Rig", {5, 0, 0});
+    body(rig, 1, true);
+    Object* part = object_at("Part", {5, 0, 0}, 0, rig);
+    part->add_component<BoxCollider>();
+    run_seconds(0.1);
+    ContactLog* on_rig = log_on(rig);
+    run_seconds(0.1);
+    EXPECT_EQ(on_rig->count_with(world().find_path("Floor")), 1);
+}
+
 TEST_F(ContactTest, AComponentMayDestroyItsObjectOnContact) {
     Object* pickup = box("Coins", {1, 0.5f, 0}, {0.5f, 0.5f, 0.5f});
     pickup->get_component<BoxCollider>()->is_trigger = true;
