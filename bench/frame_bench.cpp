@@ -6,8 +6,9 @@
 //   BM_BareVirtualLoop10k        the baseline
 //   BM_Frame10kPerFrameHooks     10,000 components with an on_frame hook, nothing else
 //   BM_LevelSteadyFrame          the shipped "GamePlay" level, headless, settled: the
-//                                player stands, the two enemies idle; counts heap
-//                                allocations per frame (operator new is replaced below)
+//                                player stands, the two enemies think at their posts;
+//                                counts heap allocations per frame (operator new is
+//                                replaced below)
 //   BM_KitFrame200Enemies        200 hunting enemies around walls, the player's gun firing
 //   BM_KitFrameEnemies/N/B       the same with N enemies, spread (B=0) or bunched at one
 //                                spawn point (B=1): the summary gives the growth exponent
@@ -139,6 +140,12 @@ void BM_LevelSteadyFrame(benchmark::State& state) {
     vt::World& w = host.world();
     w.load_scene("GamePlay");
     w.frame();
+    // The shipped enemies patrol and soon find an idle player; held at their posts and
+    // blind here, so that the frame measured is the quiet one: they think, nobody moves.
+    for (vt::EnemyAI* ai : w.find_components<vt::EnemyAI>()) {
+        ai->patrols = false;
+        ai->sight_range = ai->awareness_range = ai->hearing_range = 0;
+    }
     w.run_frames(600);  // ten seconds: the level has started and everything has settled
     vt::Walker* walker = w.find_component<vt::Walker>();
     vt::Object* player = walker ? &walker->object() : nullptr;
