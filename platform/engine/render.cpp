@@ -17,10 +17,7 @@ Camera* Camera::main() {
     return any;
 }
 
-RenderSettings& RenderSettings::get() {
-    static RenderSettings s;
-    return s;
-}
+RenderSettings& RenderSettings::get() { return of(World::current()); }
 
 VT_COMPONENT(MeshRenderer) {
     VT_FIELD(shape);

@@ -6,6 +6,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
+#include "platform/engine/world.h"
 
 namespace vt {
 
@@ -27,9 +28,14 @@ public:
     static Camera* main();
 };
 
-// Scene-wide render state: the sky material's float properties, e.g. "_Rotation" in degrees.
-class RenderSettings {
+// Render state of one run: the sky material's float properties, e.g. "_Rotation" in
+// degrees, and the distortion effect. A service of its world (World::service): it lives
+// as long as that world, across its scene changes, and a new world starts from these
+// defaults.
+class RenderSettings : public WorldSystem {
 public:
+    static RenderSettings& of(World& world) { return world.service<RenderSettings>(); }
+    // The current world's (World::current()).
     static RenderSettings& get();
     float sky_float(const std::string& name, float fallback = 0) const {
         auto it = sky_.find(name);

@@ -340,7 +340,7 @@ void Renderer::render(World& world, int rw, int rh, int ww, int wh) {
     set3(sky_, "up", u);
     set3(sky_, "fwd", fw);
     glUniform2f(glGetUniformLocation(sky_, "tan_half"), tan_half * aspect, tan_half);
-    set1(sky_, "rotation", RenderSettings::get().sky_float("_Rotation"));
+    set1(sky_, "rotation", RenderSettings::of(world).sky_float("_Rotation"));
     set3(sky_, "top", lin(lk.sky_top));
     set3(sky_, "horizon", lin(lk.sky_horizon));
     set3(sky_, "ground", lin(lk.ambient_ground));
@@ -383,7 +383,7 @@ void Renderer::render(World& world, int rw, int rh, int ww, int wh) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, color_);
     seti(blit_, "image", 0);
-    set1(blit_, "distortion", RenderSettings::get().distortion);
+    set1(blit_, "distortion", RenderSettings::of(world).distortion);
     set1(blit_, "time", static_cast<float>(real));
     glBindVertexArray(quad_.vao);
     glDrawArrays(GL_TRIANGLES, 0, quad_.count);

@@ -5,9 +5,10 @@
 //   log and random source (WorldTest), the store (an empty memory store), statistics
 //   (recorded), device services (desktop defaults, simulated bridge), the ad networks
 //   (the two fake SDKs, their reports delivered each frame as the host does), the kit's
-//   and the HUD kit's hooks (the level controller installs them), the sky and
-//   distortion state, the audio notes and listener volume, and the game's statics
-//   (every value registered with StaticRegistry).
+//   and the HUD kit's hooks (the level controller installs them), the audio notes and
+//   listener volume, and the game's statics (every value registered with StaticRegistry).
+//   Per-run state (render settings and the other World::service objects) ends with the
+//   world and needs no reset.
 // A test that needs another store or other device facts sets them after SetUp.
 #include <memory>
 #include <string>
@@ -75,7 +76,6 @@ private:
         set_game_store(nullptr);  // an empty memory store
         kit_hooks() = {};
         hudnav_hooks() = {};
-        RenderSettings::get() = RenderSettings{};
         if (NullAudioBackend* b = audio().null_backend()) b->clear();
         AudioListener::set_volume(1);
         StaticRegistry::get().reset_all();
