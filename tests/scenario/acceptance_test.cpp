@@ -1,0 +1,104 @@
+// The console as an outside tester drives it on the shipped content: each query's one
+// line in its printed form, and content files the loader refuses while the game goes on.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/host.h"
+#include "tests/support/console_run.h"
+#include "tests/support/temp_dir.h"
+
+namespace vt::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(Acceptance, EveryQueryAnswersInOneLineOfItsForm) {
+    EXPECT_TRUE(plays({
+        {"scene", "", "nothing is loaded before boot"},
+        {"get int TotalCoins", "absent"},
+        {"has TotalCoins", "false"},
+        {"set float Probe 2.50"},
+        {"get float Probe", "2.5", "trailing zeros dropped"},
+        {"set float Probe 0.123456"},
+        {"get float Probe", "0.1235", "at most 4 decimals"},
+        {"boot"},
+        {"scene", "MainMenu"},
+        {"events", "GameStarted"},
+        {"events", "(none)", "only what came since the last events"},
+        {"ads shown", "(none)", "the banner has not loaded yet"},
+        {"timescale", "1"},
+        {"volume", "1"},
+        {"resolution", "1920 x 1080"},
+        {"static selectedLevel", "0"},
+        {"static autofireflag", "true"},
+        {"field ResolutionScaler.resolutionScale", "0.75"},
+        {"field \"Main Camera:Camera.background\"", "(0.05, 0.06, 0.08, 1)", "a quoted path with a space"},
+        {"field MainMenuController.GunModelPrice", "[0, 1500, 3000, 5000, 8000, 12000]"},
+        {"field MainMenuController.TotalCoinsText", "Menu/CoinBox/Coins", "a reference prints its path"},
+        {"text MainMenuController.TotalCoinsText", "0"},
+        {"active MainMenuController.ExitPannel", "false"},
+        {"active Menu/Privacy", "true"},
+        {"call AdsController.CheckInternet", "true", "a returned bool"},
+        {"enemies", "0"},
+        {"positions", "[]"},
+        {"pos Sky", "(0, 0, 0)"},
+        {"log-has \"no line holds this\"", "false"},
+        {"echo two  words", "two words"},
+        {"frames 1e10", "error: *"},
+        {"wait 1e300", "error: *"},
+        {"until-scene MainMenu 1e300", "error: *"},
+        {"ads skip", "error: *", "no rewarded video is up"},
+        {"scene", "MainMenu", "failed commands change nothing"},
+    }));
+}
+
+// Copies of shipped content with one file the loader must refuse whole.
+TEST(Acceptance, ARefusedSceneFileIsNamedAndTheMenuStays) {
+    struct Case {
+        const char* scene;
+        std::string text;
+        const char* reason;
+    };
+    const std::string nul_then_bytes = std::string("{\"objects\":[{\"name\":\"a\"}]}") + '\0' + "{\"more\": [";
+    const std::vector<Case> cases{
+        {"IntTooBig",
+         R"({"objects":[{"name":"a","components":[{"type":"MainMenuController","fields":{"TotalCoins":99999999999}}]}]})",
+         "object 'a', component MainMenuController, field 'TotalCoins': 99999999999 does not fit an int"},
+        {"BeyondDouble", R"({"objects":[{"name":"a","layer":1e400}]})", "number overflow"},
+        {"BytesAfterNul", nul_then_bytes, "NUL"},
+        {"Expands", R"({"objects":[{"template":"Blowup/T10"}]})", "expands to more than"},
+    };
+    TempDir dir;
+    fs::copy(app::default_content_dir(), dir.path(), fs::copy_options::recursive);
+    // Ten levels of ten copies each: 10^10 objects if nothing stopped it.
+    fs::create_directories(dir.path() / "templates/Blowup");
+    std::ofstream(dir.path() / "templates/Blowup/T0.json") << R"({"object":{"name":"leaf"}})";
+    for (int level = 1; level <= 10; ++level) {
+        std::string kids;
+        for (int k = 0; k < 10; ++k)
+            kids += std::string(k ? "," : "") + "{\"template\":\"Blowup/T" + std::to_string(level - 1) + "\"}";
+        std::ofstream(dir.path() / ("templates/Blowup/T" + std::to_string(level) + ".json"))
+            << "{\"object\":{\"name\":\"n\",\"children\":[" << kids << "]}}";
+    }
+    for (const Case& c : cases) std::ofstream(dir.path() / "scenes" / (std::string(c.scene) + ".json"), std::ios::binary) << c.text;
+
+    app::Options o;
+    o.content = dir.path().string();
+    std::vector<Step> steps{{"set int TotalCoins 1150"}, {"boot"}};
+    for (const Case& c : cases) {
+        const std::string file = (dir.path() / "scenes" / (std::string(c.scene) + ".json")).string();
+        steps.push_back({std::string("load ") + c.scene, "error: scene " + std::string(c.scene) + " was not loaded: " + file + ": *" + c.reason + "*"});
+        steps.push_back({"scene", "MainMenu", "the menu stays"});
+    }
+    steps.push_back({"text MainMenuController.TotalCoinsText", "1150", "and still answers"});
+    steps.push_back({"load GamePlay"});
+    steps.push_back({"static enemiesActive", "3", "the intact level of the same folder loads"});
+    EXPECT_TRUE(plays(steps, o));
+}
+
+}  // namespace
+}  // namespace vt::test
