@@ -112,24 +112,26 @@ Object* Console::resolve_target(const std::string& target, std::string& error) {
 }
 
 bool Console::frame_count_arg(const Arg& a, int& frames) {
-    int n;
-    if (!parse_int(a.text, n) || n < 0) {
+    auto n = parse_int(a.text);
+    if (!n || *n < 0) {
         fail("frames takes a whole number");
         return false;
     }
-    if (n * host_.frame_seconds() > max_seconds_ + 1e-9) {
+    if (*n * host_.frame_seconds() > max_seconds_ + 1e-9) {
         fail(a.text + " frames run longer than " + format_float(max_seconds_) + " s");
         return false;
     }
-    frames = n;
+    frames = *n;
     return true;
 }
 
 bool Console::seconds_arg(const Arg& a, double& seconds) {
-    if (!parse_double(a.text, seconds) || seconds < 0) {
+    auto s = parse_double(a.text);
+    if (!s || *s < 0) {
         fail("not a duration in seconds: " + a.text);
         return false;
     }
+    seconds = *s;
     if (seconds > max_seconds_) {
         fail(a.text + " s is longer than " + format_float(max_seconds_) + " s");
         return false;

@@ -1,8 +1,5 @@
 #include "app/console_parse.h"
 
-#include <charconv>
-#include <cmath>
-
 namespace vt::app {
 
 std::vector<Arg> split_line(std::string_view line, std::string& error) {
@@ -40,21 +37,6 @@ std::vector<Arg> split_line(std::string_view line, std::string& error) {
     return out;
 }
 
-namespace {
-template <class T>
-bool whole(std::string_view s, T& out) {
-    if (s.empty()) return false;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
-}
-}  // namespace
-
-bool parse_int(std::string_view s, int& out) { return whole(s, out); }
-
-bool parse_double(std::string_view s, double& out) { return whole(s, out) && std::isfinite(out); }
-
-bool parse_float(std::string_view s, float& out) { return whole(s, out) && std::isfinite(out); }
-
 bool parse_call_value(const Arg& a, OpArg& out) {
     if (a.quoted) {
         out = a.text;
@@ -65,15 +47,13 @@ bool parse_call_value(const Arg& a, OpArg& out) {
         return true;
     }
     if (a.text.find('.') != std::string::npos) {
-        float f;
-        if (!parse_float(a.text, f)) return false;
-        out = f;
-        return true;
+        auto f = parse_float(a.text);
+        if (f) out = *f;
+        return f.has_value();
     }
-    int i;
-    if (!parse_int(a.text, i)) return false;
-    out = i;
-    return true;
+    auto i = parse_int(a.text);
+    if (i) out = *i;
+    return i.has_value();
 }
 
 bool parse_member(std::string_view s, MemberRef& out) {

@@ -1,11 +1,12 @@
 #pragma once
 // The console's command-line grammar, apart from any world: splitting a line into
-// arguments, numbers, `call` values and member addresses. Numbers are read with
-// std::from_chars, so a script means the same under every locale.
+// arguments, `call` values and member addresses. Numbers are read whole by the engine's
+// parser (platform/engine/parse.h), so a script means the same under every locale.
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/parse.h"
 #include "platform/engine/reflect.h"
 
 namespace vt::app {
@@ -18,12 +19,6 @@ struct Arg {
 // Arguments separated by spaces or tabs; "a b" is one argument, \" and \\ escape
 // inside quotes. Empty with `error` set for an unterminated string.
 std::vector<Arg> split_line(std::string_view line, std::string& error);
-
-// The whole text as a number in range; false for anything else (no sign but '-',
-// no spaces, no hex, no inf or nan).
-bool parse_int(std::string_view s, int& out);
-bool parse_double(std::string_view s, double& out);
-bool parse_float(std::string_view s, float& out);
 
 // ARG of `call` apart from @PATH: an int, a float (written with a point), true/false
 // or a quoted string.

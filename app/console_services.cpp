@@ -44,13 +44,13 @@ void add_service_commands(Console& con) {
         const std::string& key = a[1].text;
         const std::string& v = a[2].text;
         if (a[0].text == "int") {
-            int n;
-            if (!parse_int(v, n)) return c.fail("not an int: " + v);
-            if (!s.set_int(key, n)) c.fail("cannot save " + key + ": the store file cannot be written now");
+            auto n = parse_int(v);
+            if (!n) return c.fail("not an int: " + v);
+            if (!s.set_int(key, *n)) c.fail("cannot save " + key + ": the store file cannot be written now");
         } else if (a[0].text == "float") {
-            float f;
-            if (!parse_float(v, f)) return c.fail("not a float: " + v);
-            if (!s.set_float(key, f)) c.fail("cannot save " + key + ": the store file cannot be written now");
+            auto f = parse_float(v);
+            if (!f) return c.fail("not a float: " + v);
+            if (!s.set_float(key, *f)) c.fail("cannot save " + key + ": the store file cannot be written now");
         } else if (a[0].text == "string") {
             if (!s.set_string(key, v)) c.fail("cannot save " + key + ": the store file cannot be written now");
         } else {
@@ -121,17 +121,17 @@ void add_service_commands(Console& con) {
     });
     con.add("kill", [](Console& c, const std::vector<Arg>& a) {
         if (!c.expect_args(a, 1, 1, "kill N")) return;
-        int n;
-        if (!parse_int(a[0].text, n) || n < 0) return c.fail("kill takes a count");
+        auto n = parse_int(a[0].text);
+        if (!n || *n < 0) return c.fail("kill takes a count");
         int living = living_enemy_count(c.world());
-        if (n > living) return c.fail("only " + std::to_string(living) + " living enemies");
-        kill_enemies(c.world(), n);
+        if (*n > living) return c.fail("only " + std::to_string(living) + " living enemies");
+        kill_enemies(c.world(), *n);
     });
     con.add("hurt-player", [](Console& c, const std::vector<Arg>& a) {
         if (!c.expect_args(a, 1, 1, "hurt-player AMOUNT")) return;
-        float amount;
-        if (!parse_float(a[0].text, amount)) return c.fail("hurt-player takes an amount");
-        if (!hurt_player(c.world(), amount)) c.fail("no player");
+        auto amount = parse_float(a[0].text);
+        if (!amount) return c.fail("hurt-player takes an amount");
+        if (!hurt_player(c.world(), *amount)) c.fail("no player");
     });
 }
 
