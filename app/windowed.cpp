@@ -14,17 +14,35 @@
 #include "platform/kit/enemy_ai.h"
 #include "platform/kit/kit_player.h"
 #include "platform/kit/mouse_look.h"
+#include "platform/kit/remove_body.h"
+#include "platform/physics/rigidbody.h"
 
 namespace vt::app {
 
 namespace {
 std::function<bool(const std::string&)> g_screenshot;
 
-EnemyAI* nearest_enemy(World& w, const Vec3& from) {
-    EnemyAI* best = nullptr;
-    for (EnemyAI* ai : w.find_components<EnemyAI>())
-        if (ai->alive() && (!best || distance(ai->transform().position(), from) < distance(best->transform().position(), from)))
-            best = ai;
+// Where a body is now: its first limb with a rigid body (the torso falls with physics).
+Vec3 body_position(const Object& o) {
+    for (std::size_t i = 0; i < o.child_count(); ++i)
+        if (Object* limb = o.child(i); limb && limb->get_component<Rigidbody>()) return limb->transform().position();
+    return o.transform().position();
+}
+
+// The nearest living enemy's root (or, with `dead`, the nearest body waiting for its
+// removal: a ragdoll or a dead replacement) to `from`; null when there is none.
+Object* nearest_enemy(World& w, const Vec3& from, bool dead) {
+    Object* best = nullptr;
+    auto consider = [&](Object& o) {
+        if (!best || distance(o.transform().position(), from) < distance(best->transform().position(), from)) best = &o;
+    };
+    if (dead) {
+        for (RemoveBody* r : w.find_components<RemoveBody>())
+            if (r->is_active_and_enabled()) consider(r->object());
+    } else {
+        for (EnemyAI* ai : w.find_components<EnemyAI>())
+            if (ai->alive()) consider(ai->object());
+    }
     return best;
 }
 
@@ -45,16 +63,17 @@ int number(const std::vector<Arg>& a, std::size_t i, int fallback) {
 }
 
 // Commands for pictures: "quality N"; "face-enemy [D]" turns toward the nearest living
-// enemy's chest, first walking the player to D metres from it when D is given.
+// enemy's chest, first moving the player to D metres from it when D is given;
+// "face-body [D]" the same toward the nearest fallen enemy's body.
 void add_window_commands(Console& c) {
     c.add("quality", [](Console& con, const std::vector<Arg>& a) {
         if (!screen().set_quality_level(number(a, 0, 0), true)) con.fail("no such quality level");
     });
-    c.add("face-enemy", [](Console& con, const std::vector<Arg>& a) {
+    auto face = [](Console& con, const std::vector<Arg>& a, bool dead) {
         KitPlayer* player = KitPlayer::instance();
-        EnemyAI* ai = player ? nearest_enemy(con.world(), player->transform().position()) : nullptr;
-        if (!ai) return con.fail("no living enemy");
-        Vec3 at = ai->transform().position();
+        Object* enemy = player ? nearest_enemy(con.world(), player->transform().position(), dead) : nullptr;
+        if (!enemy) return con.fail(dead ? "no fallen enemy" : "no living enemy");
+        Vec3 at = dead ? body_position(*enemy) - Vec3{0, 1.0f, 0} : enemy->transform().position();
         if (!a.empty()) {
             Vec3 p = player->transform().position();
             Vec3 d = p - at;
@@ -64,8 +83,10 @@ void add_window_commands(Console& c) {
             float want = static_cast<float>(number(a, 0, 3));
             player->object().transform().set_position({at.x + d.x * want, p.y, at.z + d.z * want});
         }
-        look_toward(at + Vec3{0, 1.3f, 0});
-    });
+        look_toward(at + Vec3{0, dead ? 0.6f : 1.3f, 0});
+    };
+    c.add("face-enemy", [face](Console& con, const std::vector<Arg>& a) { face(con, a, false); });
+    c.add("face-body", [face](Console& con, const std::vector<Arg>& a) { face(con, a, true); });
 }
 
 }  // namespace

@@ -71,6 +71,7 @@ void DrawList::clear() {
         for (auto& v : *b) v.clear();
     lamps.clear();
     figures_.clear();
+    enemy_guns_.clear();
     have_view_model = false;
 }
 
@@ -165,10 +166,9 @@ void DrawList::gather(World& world, double time, float real_dt) {
             continue;
         }
         if (Object* root = figure_root(o)) {
-            if (parent && parent->name() == "Gun" && parent->parent() == root) {
-                GunKind k = gun_kind_for_length(size.z);
-                gun(opaque, k, root->name(), world_of(*parent) * translate({0, 0, -gun_muzzle(k).z * 0.35f}));
-            }
+            // The figure holds its gun in its hands (its pose says where).
+            if (parent && parent->name() == "Gun" && parent->parent() == root)
+                enemy_guns_.push_back({root, gun_kind_for_length(size.z)});
             continue;  // the figure is drawn from its limbs
         }
         level_object(o, shape_named(m->shape), m->color);
@@ -209,17 +209,20 @@ void DrawList::figure(Object& root, double time) {
     if (!headgear_seen) style.headgear = Headgear::None;
     style.vest = style.headgear != Headgear::Cap;
     if (style.trousers == FigureStyle{}.trousers) style.trousers = {style.uniform.r * 0.75f, style.uniform.g * 0.75f, style.uniform.b * 0.72f, 1};
-    style.height = head_y + 0.17f;
-    style.bulk = std::clamp(radius / 0.35f, 0.85f, 1.25f);
-
     FigureState& st = figure_state_[&root];
     st.seen = true;
     auto* anim = root.get_component<Animator>();
     const bool ragdoll = !anim || !anim->enabled();
-    if (!st.known && anchor) {  // first seen: at rest, whether alive or a fresh body
+    // Sizes are taken when first seen, at rest (alive, or a body just made): physics
+    // moves the limbs of a ragdoll apart afterwards.
+    if (!st.known && anchor) {
         st.known = true;
         st.rest_offset = anchor->transform().local_position();
+        st.height = head_y + 0.17f;
+        st.bulk = std::clamp(radius / 0.35f, 0.85f, 1.25f);
     }
+    style.height = st.height;
+    style.bulk = st.bulk;
     Pose pose;
     pose.time = static_cast<float>(time) + static_cast<float>(reinterpret_cast<std::uintptr_t>(&root) % 97) * 0.37f;
     if (auto* dr = root.get_component<DamageReceiver>()) {
@@ -247,6 +250,15 @@ void DrawList::figure(Object& root, double time) {
     parts_.clear();
     figure_parts(style, pose, parts_);
     add_parts(opaque, base, parts_);
+    for (const auto& [holder, kind] : enemy_guns_) {
+        if (holder != &root || pose.action == Pose::Action::Dead) continue;
+        const float s = style.height / 1.95f;
+        // Shouldered while aiming (kicking up with each shot), else at the low ready.
+        const Mat4 hold = pose.action == Pose::Action::Aim
+                              ? trs({0.17f * s, 1.43f * s, 0.4f * s}, Quat::angle_axis(-8 * pose.recoil, {1, 0, 0}), {1, 1, 1})
+                              : trs({0.2f * s, 1.1f * s, 0.3f * s}, Quat::angle_axis(35, {1, 0, 0}) * Quat::angle_axis(-25, {0, 1, 0}), {1, 1, 1});
+        gun(opaque, kind, root.name(), base * hold);
+    }
 }
 
 }  // namespace vt::front

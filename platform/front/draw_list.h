@@ -42,6 +42,8 @@ struct Look {
 
 struct FigureState {
     Vec3 rest_offset{};    // the anchor limb's place in the root's space, first seen upright
+    float height = 1.95f;  // metres, feet to the top of the head, first seen
+    float bulk = 1;
     float hit_points = 0;
     double hit_at = -1e9;  // scaled seconds
     double shot_at = -1e9;
@@ -77,6 +79,7 @@ private:
     EnvironmentLook default_look_;  // never in a world: only its values are read
     std::vector<Part> parts_;
     std::vector<Object*> figures_;
+    std::vector<std::pair<const Object*, GunKind>> enemy_guns_;  // this frame's, by holder
     std::unordered_map<const Object*, FigureState> figure_state_;
     std::unordered_map<std::string, GunKind> weapon_kinds_;  // player weapons by name
     // View model motion, real seconds and metres.

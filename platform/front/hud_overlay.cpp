@@ -35,7 +35,7 @@ void Renderer::draw_overlay(ImDrawList* dl, int ww, int wh, bool playing, bool s
         }
         const float v = effects_.vignette(now_);
         if (v > 0.01f) {
-            const ImU32 red = IM_COL32(200, 0, 0, static_cast<int>(170 * v)), clear = IM_COL32(200, 0, 0, 0);
+            const ImU32 red = IM_COL32(200, 0, 0, static_cast<int>(120 * v)), clear = IM_COL32(200, 0, 0, 0);
             const float e = h * 0.22f;
             dl->AddRectFilledMultiColor({0, 0}, {w, e}, red, red, clear, clear);
             dl->AddRectFilledMultiColor({0, h - e}, {w, h}, clear, clear, red, red);
