@@ -28,9 +28,6 @@ public:
     void complete_show(const std::string& placement, ShowCompletionState state) {
         report_show_complete(placement, state);
     }
-    void fail_show(const std::string& placement, SecondSdkShowError error, const std::string& message) {
-        report_show_failed(placement, error, message);
-    }
 
 protected:
     void begin_initialize(const std::string& game_id, bool test_mode) override {

@@ -39,7 +39,6 @@ public:
     bool fill() const { return fill_; }
     // Share of loads that fill while fill is on, 0..1.
     void set_fill_rate(float rate);
-    void set_show_seconds(double seconds) { show_seconds_ = seconds; }
     void set_reward(Reward reward) { reward_ = std::move(reward); }
 
     // The full-screen ad on screen now, if any.
@@ -58,7 +57,6 @@ public:
     // The player closed the full-screen ad early: closed without a reward.
     void close_showing();
 
-    ShownLog& shown_log() { return *shown_; }
 
 protected:
     void begin_initialize() override;

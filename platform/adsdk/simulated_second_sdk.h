@@ -34,7 +34,6 @@ public:
 
     void set_fill(bool on) { fill_ = on; }
     bool fill() const { return fill_; }
-    void set_show_seconds(double seconds) { show_seconds_ = seconds; }
 
     bool is_loaded(const std::string& placement) const { return loaded_.count(placement) > 0; }
     const std::string& game_id() const { return game_id_; }
@@ -46,7 +45,6 @@ public:
     // The player skipped the video.
     void skip_showing();
 
-    ShownLog& shown_log() { return *shown_; }
 
 protected:
     void begin_initialize(const std::string& game_id, bool test_mode) override;

@@ -46,7 +46,6 @@ public:
     VoiceId last_voice() const { return last_voice_; }
     float listener_volume() const { return listener_volume_; }
     // Seconds of real time; defaults to the current world's real time.
-    void set_clock(std::function<double()> now) { now_ = std::move(now); }
 
 private:
     struct Voice {

@@ -56,7 +56,6 @@ void Component::invoke(const std::string& op, float delay) {
     world().scheduler().add_delayed(*this, op, world().time().time + delay);
 }
 
-void Component::cancel_invoke(const std::string& op) { world().scheduler().cancel_delayed(*this, op); }
 bool Component::is_invoking(const std::string& op) const { return world().scheduler().has_delayed(*this, op); }
 
 }  // namespace vt

@@ -65,7 +65,6 @@ public:
     // Calls the registered operation `op` (no argument) after `delay` seconds of
     // scaled time; the call ends with this component.
     void invoke(const std::string& op, float delay);
-    void cancel_invoke(const std::string& op);
     bool is_invoking(const std::string& op) const;
 
     detail::HandleId handle_id() const { return id_; }

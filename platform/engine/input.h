@@ -18,7 +18,6 @@ public:
 
     bool pointer_down() const { return down_; }  // went down this frame
     bool pointer_held() const { return held_; }
-    bool pointer_up() const { return up_; }      // went up this frame
     Vec2 pointer_position() const { return pos_; }  // pixels from the top-left
 
     void press_pointer(Vec2 at) {

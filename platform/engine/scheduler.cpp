@@ -82,12 +82,6 @@ void Scheduler::add_delayed(Component& owner, const std::string& op, double due)
     tasks_.push_back({{}, owner.handle_id(), op, due, false});
 }
 
-void Scheduler::cancel_delayed(const Component& owner, const std::string& op) {
-    auto id = owner.handle_id();
-    for (auto& t : tasks_)
-        if (!t.h && t.owner.index == id.index && t.owner.gen == id.gen && (op.empty() || t.op == op)) t.dead = true;
-}
-
 bool Scheduler::has_delayed(const Component& owner, const std::string& op) const {
     auto id = owner.handle_id();
     for (auto& t : tasks_)

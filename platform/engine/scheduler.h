@@ -15,7 +15,6 @@ public:
     ~Scheduler();
     void start(Component& owner, Routine r);
     void add_delayed(Component& owner, const std::string& op, double due_scaled_time);
-    void cancel_delayed(const Component& owner, const std::string& op);
     bool has_delayed(const Component& owner, const std::string& op) const;
     // Ends every routine owned by `owner` (its object went inactive or is destroyed).
     void cancel_routines(const Component& owner);

@@ -65,10 +65,6 @@ void Transform::rotate(const Vec3& euler_deg) {
     changed();
 }
 
-void Transform::rotate_world(const Vec3& axis, float degrees) {
-    set_rotation(Quat::angle_axis(degrees, axis) * rotation());
-}
-
 void Transform::look_at(const Vec3& target, const Vec3& up) {
     Vec3 f = target - position();
     if (f.length_sq() < 1e-12f) return;

@@ -64,7 +64,6 @@ public:
     Vec3 transform_point(const Vec3& local) const;
     // Rotates by Euler degrees about the object's own axes.
     void rotate(const Vec3& euler_deg);
-    void rotate_world(const Vec3& axis, float degrees);
     void translate(const Vec3& delta_world) { set_position(position() + delta_world); }
     void look_at(const Vec3& target, const Vec3& up = {0, 1, 0});
 

@@ -47,11 +47,6 @@ World* World::current_ptr() { return g_current; }
 
 void World::remove_system(WorldSystem* s) { std::erase(systems_, s); }
 
-void World::set_content_dir(std::string d) {
-    content_dir_ = std::move(d);
-    templates_ = std::make_unique<TemplateCache>(content_dir_);
-}
-
 Object* World::create_object(const std::string& name, Object* parent) {
     auto o = std::make_unique<Object>(*this, name);
     Object* raw = o.get();

@@ -111,7 +111,6 @@ public:
 
     // --- scenes and content
     const std::string& content_dir() const { return content_dir_; }
-    void set_content_dir(std::string d);
     const std::string& active_scene() const { return active_scene_; }
     // Replaces the scene at the end of the frame.
     void load_scene(const std::string& name);
@@ -143,7 +142,6 @@ public:
     void set_gui(ImmediateGui* g) { gui_ = g ? g : &null_gui_; }
     NullGui& null_gui() { return null_gui_; }
     Scheduler& scheduler() { return scheduler_; }
-    bool in_frame() const { return in_frame_; }
 
     // --- used by objects and components
     void component_attached(Component& c);

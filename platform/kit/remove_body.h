@@ -12,8 +12,6 @@ public:
     float stay_time = 15;  // scaled seconds after enabling
 
     // Scaled seconds counted since the last enable.
-    float elapsed() const { return static_cast<float>(elapsed_); }
-    bool removal_scheduled() const { return removing_; }
 
     void on_enable() override;
     void on_frame() override;
