@@ -20,6 +20,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 #include "platform/front/gl.h"
+#include "platform/front/nav_overlay.h"
 #include "platform/front/renderer.h"
 #include "platform/front/ui_painter.h"
 #include "platform/front_api/front_hooks.h"
@@ -63,6 +64,7 @@ struct DesktopFront::Impl : WorldSystem {
     bool relative = false;
     bool fullscreen = false;
     bool show_stats = true;  // draw counts under the frame rate while playing (F3)
+    bool show_nav = false;   // the level's navigation mesh over the frame (F4)
     bool focus_muted = false;
     float volume_before_focus = 1;
     long frames = 0;
@@ -121,6 +123,7 @@ struct DesktopFront::Impl : WorldSystem {
                 case SDL_KEYDOWN:
                     if (e.key.keysym.sym == SDLK_ESCAPE) pause(*world);
                     if (e.key.keysym.sym == SDLK_F3) show_stats = !show_stats;
+                    if (e.key.keysym.sym == SDLK_F4) show_nav = !show_nav;
                     if (e.key.keysym.sym == SDLK_F11) {
                         fullscreen = !fullscreen;
                         SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -277,6 +280,7 @@ struct DesktopFront::Impl : WorldSystem {
             gui.paint_ui(*world, ww, wh);
             draw_touch_controls(ww, wh);
             renderer->draw_overlay(ImGui::GetForegroundDrawList(), ww, wh, playing(*world), show_stats && playing(*world));
+            if (show_nav) draw_nav_mesh(ImGui::GetForegroundDrawList(), ww, wh);
             draw_ad_card(ww, wh);
             ImGui::Render();
             int ui_draws = 0;
