@@ -1,7 +1,8 @@
 // What one frame costs, each figure beside a bare loop of the same shape (a virtual call
 // on each of 10,000 heap objects) run in the same program, so the result reads as a
 // ratio on any machine: the summary after the usual table gives every median in bare
-// loops. Defaults: 5 repetitions in random order, medians reported.
+// loops (of CPU time, which a wait for a busy core does not inflate). Defaults: 5
+// repetitions in random order, medians reported.
 //
 //   BM_BareVirtualLoop10k        the baseline
 //   BM_Frame10kPerFrameHooks     10,000 components with an on_frame hook, nothing else
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "app/host.h"
+#include "bench/bare_loop.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
 #include "platform/engine/reflect.h"
@@ -85,28 +87,6 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::f
 
 namespace {
 
-// --- the baseline: a virtual call on each of 10,000 heap objects
-
-struct BareBase {
-    virtual ~BareBase() = default;
-    virtual void tick() = 0;
-};
-struct BareSpin final : BareBase {
-    float angle = 0;
-    [[gnu::noinline]] void tick() override { angle += 1.0f; }
-};
-
-void BM_BareVirtualLoop10k(benchmark::State& state) {
-    std::vector<std::unique_ptr<BareBase>> objects;
-    for (int i = 0; i < 10000; ++i) objects.push_back(std::make_unique<BareSpin>());
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(objects.data());
-        for (auto& o : objects) o->tick();
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(BM_BareVirtualLoop10k)->Unit(benchmark::kMicrosecond);
-
 // --- the kernel: per-frame hooks only
 
 struct Spin : vt::Component {
@@ -140,6 +120,7 @@ void BM_LevelSteadyFrame(benchmark::State& state) {
     vt::World& w = host.world();
     w.load_scene("GamePlay");
     w.frame();
+    w.run_frames(5);  // the level's start: the first batch of enemies is spawned
     // The shipped enemies patrol and soon find an idle player; held at their posts and
     // blind here, so that the frame measured is the quiet one: they think, nobody moves.
     for (vt::EnemyAI* ai : w.find_components<vt::EnemyAI>()) {
@@ -160,6 +141,8 @@ void BM_LevelSteadyFrame(benchmark::State& state) {
         ++enemies;
         moving += a->moving();
     }
+    state.counters["components"] = static_cast<double>(w.components().size());
+    state.counters["time_scale"] = w.time_scale();
     state.counters["enemies"] = enemies;
     state.counters["enemies_moving"] = moving;
     state.counters["player_moved"] = player ? vt::distance(before, player->transform().position()) : -1;
@@ -279,7 +262,8 @@ public:
             bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
             if (!median && r.run_type != Run::RT_Iteration) continue;
             std::string name = r.run_name.str();
-            double ns = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e9;
+            // CPU time: on a shared machine a round may wait for a core, which is not its cost.
+            double ns = r.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e9;
             Entry& e = entries_[name];
             if (median) e.median_ns = ns;
             else e.rounds_ns.push_back(ns);
@@ -299,7 +283,7 @@ public:
         };
         auto bare = entries_.find("BM_BareVirtualLoop10k");
         double base = bare == entries_.end() ? 0 : median_of(bare->second);
-        std::printf("\n%-34s %12s %12s %10s\n", "median of the rounds", "time (us)", "bare loops", "allocs");
+        std::printf("\n%-34s %12s %12s %10s\n", "median of the rounds", "CPU (us)", "bare loops", "allocs");
         for (const auto& [name, e] : entries_) {
             double t = median_of(e);
             std::printf("%-34s %12.1f %12.2f", name.c_str(), t / 1e3, base > 0 ? t / base : 0.0);

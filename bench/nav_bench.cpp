@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/host.h"
+#include "bench/bare_loop.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
 #include "platform/engine/world.h"
@@ -24,26 +25,6 @@
 #include "platform/physics/collider.h"
 
 namespace {
-
-struct BareBase {
-    virtual ~BareBase() = default;
-    virtual void tick() = 0;
-};
-struct BareSpin final : BareBase {
-    float angle = 0;
-    [[gnu::noinline]] void tick() override { angle += 1.0f; }
-};
-
-void BM_BareVirtualLoop10k(benchmark::State& state) {
-    std::vector<std::unique_ptr<BareBase>> objects;
-    for (int i = 0; i < 10000; ++i) objects.push_back(std::make_unique<BareSpin>());
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(objects.data());
-        for (auto& o : objects) o->tick();
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(BM_BareVirtualLoop10k)->Unit(benchmark::kMicrosecond);
 
 const char* const kVariants[] = {"Warehouse", "Courtyard", "Bunker"};
 
