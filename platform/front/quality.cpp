@@ -7,11 +7,11 @@ namespace vt::front {
 
 namespace {
 
-// Level 0 is for the weakest phone: no shadow pass, small textures, two thirds of the
+// Level 0 is for the weakest phone: no shadow pass, small textures, six tenths of the
 // resolution, no per-pixel extras; each step up buys one visible thing.
 constexpr std::array<QualitySettings, 6> kLevels{{
     // shadow taps tex  scale  detail lights clouds aniso marks puffs
-    {0, 0, 64, 0.67f, false, false, false, false, 16, 8},
+    {0, 0, 64, 0.6f, false, false, false, false, 16, 8},
     {0, 0, 128, 0.8f, false, false, true, false, 32, 12},
     {512, 0, 128, 0.9f, true, false, true, false, 48, 16},
     {1024, 1, 256, 1.0f, true, true, true, false, 64, 24},
