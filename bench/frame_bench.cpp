@@ -147,7 +147,9 @@ void BM_LevelSteadyFrame(benchmark::State& state) {
     state.counters["enemies_moving"] = moving;
     state.counters["player_moved"] = player ? vt::distance(before, player->transform().position()) : -1;
 }
-BENCHMARK(BM_LevelSteadyFrame)->Unit(benchmark::kMicrosecond);
+// A fixed count of frames: 2,000 frames (33 s) after the 10 s of warm-up stay inside the
+// level's quiet spell; a longer run meets later batches of enemies, which find the player.
+BENCHMARK(BM_LevelSteadyFrame)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 // --- a crowded level: enemies thinking, steering and shooting, each with two limb
 // colliders on kinematic rigid bodies, around walls on one floor, with the player's
