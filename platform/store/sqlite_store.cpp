@@ -241,8 +241,8 @@ void SqliteStore::Impl::read_only_fallback(const Opened& why) {
     sqlite3_close(ro);
     trouble = why.reason;
     if (r.ok()) {
-        log_error("store: cannot write ", path, " (", why.reason, "); the saved settings are read, and this run's "
-                  "writes are kept in memory and saved when the file can be written again");
+        log_error("store: cannot write ", path, " (", why.reason, "); ", r.fresh ? "" : "its saved settings are read; ",
+                  "this run's writes are kept in memory and saved when the file can be written again");
         return;
     }
     values.clear();
