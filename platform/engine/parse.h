@@ -39,7 +39,8 @@ std::optional<T> whole_real(std::string_view text) {
     if (ec != std::errc() || ptr != end) return std::nullopt;
 #else
     // Standard libraries without floating from_chars (older libc++): the classic locale.
-    if (text[0] == ' ' || text[0] == '+' || text[0] == '\t' || text[0] == '\n') return std::nullopt;
+    // The stream would skip leading space and read '+' and hex: refuse them as from_chars does.
+    if (text[0] == '+' || text.find_first_of(" \t\n\r\f\vxX") != std::string_view::npos) return std::nullopt;
     std::istringstream in{std::string(text)};
     in.imbue(std::locale::classic());
     in >> v;
