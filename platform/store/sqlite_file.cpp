@@ -54,7 +54,9 @@ Opened open_checked(const std::string& path, const FileKind& kind, int busy_ms, 
     std::error_code ec;
     const fs::file_status st = fs::status(path, ec);
     const bool existed = fs::exists(st);
-    if (existed && !fs::is_regular_file(st)) return {FileState::Damaged, "not a regular file"};
+    // A folder (or a device) at the path is somebody's, not a damaged store: it is
+    // never moved aside, the run goes on without a file.
+    if (existed && !fs::is_regular_file(st)) return {FileState::Unavailable, "not a regular file"};
     // Checked before SQLite sees the file: given a file shorter than a page, SQLite
     // deletes a log lying beside it, which belongs to the file being moved aside.
     if (existed && !has_sqlite_header(path)) return {FileState::Damaged, "not a database file"};

@@ -106,13 +106,25 @@ INSTANTIATE_TEST_SUITE_P(
                     ASSERT_GT(bytes.size(), 3 * 4096u);
                     for (std::size_t i = 2 * 4096; i < 3 * 4096; ++i) bytes.at(i) = char(0xA5);
                     write_file(p, bytes);
-                }},
-        BadFile{"Directory",
-                [](const std::string& p) {
-                    fs::create_directory(p);
-                    write_file(p + "/inside.txt", "mine");
                 }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A folder where the store should be holds somebody's files: it stays where it is, with
+// what is in it, and the run keeps its settings in memory.
+TEST(StoreFile, AFolderAtTheStorePathIsLeftAloneAndTheRunGoesOnInMemory) {
+    test::TempDir dir;
+    const std::string path = dir.file("settings.db");
+    fs::create_directory(path);
+    write_file(path + "/inside.txt", "mine");
+    SqliteStore store(path);
+    EXPECT_TRUE(store.moved_aside_to().empty());
+    EXPECT_FALSE(store.set_int("TotalCoins", 5));  // not saved, and said so
+    EXPECT_EQ(store.get_int("TotalCoins", 0), 5);  // but kept for the run
+    EXPECT_TRUE(fs::is_directory(path));
+    EXPECT_EQ(read_file(path + "/inside.txt"), "mine");
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        EXPECT_EQ(e.path().filename().string().find(".corrupt-"), std::string::npos) << e.path();
+}
 
 TEST(StoreFile, AnEmptyFileIsANewStoreNotACorruptOne) {
     test::TempDir dir;
