@@ -20,6 +20,7 @@ std::string Component::type_name() const {
 void Component::set_enabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    refresh_active();
     if (!object_ || !object_->active_in_hierarchy() || destroy_pending_) return;
     World& w = world();
     if (on && !enable_called_) {
@@ -31,6 +32,8 @@ void Component::set_enabled(bool on) {
         w.safe_call(*this, "on_disable", [this] { on_disable(); });
     }
 }
+
+void Component::refresh_active() { active_ = is_active_and_enabled(); }
 
 bool Component::is_active_and_enabled() const {
     return enabled_ && !destroy_pending_ && object_ && object_->active_in_hierarchy();

@@ -102,6 +102,10 @@ private:
     bool live_ = false;        // in the world's per-frame list
     bool enable_called_ = false;  // on_enable ran without a matching on_disable
     bool destroy_pending_ = false;
+    // is_active_and_enabled(), kept up to date by the changes of its three inputs, so that
+    // the frame's passes test one flag of the component instead of reading its object.
+    bool active_ = false;
+    void refresh_active();
 };
 
 // The hooks class T overrides, read from the types of its members: `&T::on_frame` names

@@ -54,6 +54,7 @@ void Object::collect_activity(bool parent_active, std::vector<Object*>& changed)
     bool now = parent_active && active_self_ && !destroy_pending_;
     if (now == active_in_hierarchy_) return;
     active_in_hierarchy_ = now;
+    for (auto& c : components_) c->refresh_active();
     changed.push_back(this);
     for (auto& ch : children_) ch->collect_activity(now, changed);
 }
@@ -147,6 +148,7 @@ void Object::attach(std::unique_ptr<Component> c, const std::type_info& type, st
     if (!raw->type_) raw->type_ = TypeRegistry::get().find(std::type_index(type));
     raw->id_.index = detail::SlotTable::get().acquire(static_cast<Component*>(raw), raw->id_.gen);
     components_.push_back(std::move(c));
+    raw->refresh_active();
     world_.component_attached(*raw);
     if (constructing_ || !active_in_hierarchy_) return;
     raw->created_ = true;

@@ -154,6 +154,7 @@ void World::teardown(Object* o) {
         if (!c->destroy_pending_) teardown(c);
     }
     o->active_in_hierarchy_ = false;
+    for (auto& c : o->components_) c->active_ = false;
     for (std::size_t i = 0; i < o->children_.size(); ++i) teardown(o->children_[i].get());
 }
 
@@ -166,6 +167,7 @@ void World::teardown(Component* c) {
         safe_call(*c, "on_disable", [c] { c->on_disable(); });
     }
     c->destroy_pending_ = true;
+    c->active_ = false;
     if (c->created_) safe_call(*c, "on_destroy", [c] { c->on_destroy(); });
 }
 
@@ -359,7 +361,7 @@ void World::each_in(const std::vector<Component*>& list, F&& f) {
     const std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = list[i];
-        if (c->enabled_ && !c->destroy_pending_ && c->object_->active_in_hierarchy()) f(c);
+        if (c->active_) f(c);
     }
 }
 
