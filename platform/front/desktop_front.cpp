@@ -372,6 +372,11 @@ bool DesktopFront::open(const FrontConfig& config) {
         log_error("front: the renderer could not start");
         return false;
     }
+    m.gui.draw_menu_gun = [&m](const MenuGun& g) {
+        int ww, wh;
+        m.window_size(ww, wh);
+        m.renderer->draw_menu_gun(g.title, g.rect, wh);
+    };
     auto backend = std::make_unique<SdlAudioBackend>();
     if (backend->ok()) audio().set_backend(std::move(backend));
     int w, h;

@@ -67,12 +67,13 @@ public:
     void add(Batches& into, Shape shape, const Mat4& m, const Color& c, Material mat, bool world_uv, float glow,
              bool shadow = true);
     void add_parts(Batches& into, const Mat4& base, const std::vector<Part>& parts, bool world_uv = false);
+    // A gun model at `at`, its furniture tinted by a hash of `name`.
+    void gun(Batches& into, GunKind kind, const std::string& name, const Mat4& at);
 
 private:
     void clear();
     void level_object(Object& o, Shape shape, const Color& c);
     void figure(Object& root, double time);
-    void gun(Batches& into, GunKind kind, const std::string& name, const Mat4& at);
     void view_model(WeaponBehavior& weapon, float real_dt);
     GunKind kind_of_named(const std::string& name, float length) const;
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace vt::front {
 
@@ -49,6 +50,26 @@ GunKind gun_kind_for(std::string_view name, float damage, float fire_rate, float
     if (range <= 130) return GunKind::Pistol;
     if (fire_rate < 0.1f) return GunKind::Smg;
     if (damage >= 40 && fire_rate >= 0.2f) return GunKind::Heavy;
+    return GunKind::Rifle;
+}
+
+GunKind gun_kind_for_title(std::string_view title) {
+    static constexpr std::pair<std::string_view, GunKind> kWords[] = {
+        {"knife", GunKind::Knife},     {"pistol", GunKind::Pistol}, {"sidearm", GunKind::Pistol},
+        {"smg", GunKind::Smg},         {"shotgun", GunKind::Shotgun}, {"12", GunKind::Shotgun},
+        {"sniper", GunKind::Sniper},   {"sr", GunKind::Sniper},     {"lmg", GunKind::Heavy},
+        {"mg", GunKind::Heavy},        {"ar", GunKind::Rifle},      {"rifle", GunKind::Rifle}};
+    const std::string t = lower(title);
+    std::size_t i = 0;
+    while (i < t.size()) {
+        while (i < t.size() && !std::isalnum(static_cast<unsigned char>(t[i]))) ++i;
+        std::size_t end = i;
+        while (end < t.size() && std::isalnum(static_cast<unsigned char>(t[end]))) ++end;
+        const std::string_view word = std::string_view(t).substr(i, end - i);
+        for (const auto& [w, kind] : kWords)
+            if (word == w) return kind;
+        i = end;
+    }
     return GunKind::Rifle;
 }
 

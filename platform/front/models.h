@@ -25,6 +25,9 @@ enum class GunKind { Knife, Pistol, Smg, Rifle, Shotgun, Sniper, Heavy };
 // A weapon's kind from its name and what it does: knives reach a few metres, snipers
 // fire slowly and far, and so on. Names that say the kind ("Pistol", "Shotgun") win.
 GunKind gun_kind_for(std::string_view name, float damage, float fire_rate, float range);
+// A gun known only by its shop title ("VX-9 SIDEARM", "RAVAGER LMG"): the first whole
+// word that names a kind ("SMG", "SR", "12" for a shotgun's gauge); a rifle otherwise.
+GunKind gun_kind_for_title(std::string_view title);
 // A gun known only by its stand-in model's length in metres (an enemy's gun).
 GunKind gun_kind_for_length(float length);
 

@@ -396,4 +396,63 @@ void Renderer::render(World& world, int rw, int rh, int ww, int wh) {
     stats_ = counting_;
 }
 
+void Renderer::draw_menu_gun(const std::string& title, const GuiRect& rect, int win_h) {
+    if (!lit_ || rect.w < 1 || rect.h < 1) return;
+    const GunKind kind = gun_kind_for_title(title);
+    // Frame the gun's box: its centre on the turntable's axis, the camera far enough
+    // back that the turning length fits the rectangle's width and its height fits too.
+    menu_parts_.clear();
+    gun_parts(kind, Color::black(), menu_parts_);
+    Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+    for (const Part& p : menu_parts_)
+        for (int c = 0; c < 8; ++c) {
+            const Vec3 v = p.local.point({c & 1 ? 0.5f : -0.5f, c & 2 ? 0.5f : -0.5f, c & 4 ? 0.5f : -0.5f});
+            lo = {std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z)};
+            hi = {std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z)};
+        }
+    const Vec3 centre = (lo + hi) * 0.5f;
+    const float radius = std::max(0.05f, 0.5f * std::hypot(hi.x - lo.x, hi.z - lo.z));
+    const float half_h = std::max(0.05f, 0.5f * (hi.y - lo.y));
+    const float fov = 30, tan_half = std::tan(fov * kDeg2Rad * 0.5f);
+    const float aspect = rect.w / rect.h;
+    const float dist = 1.3f * std::max(radius / (tan_half * aspect), half_h / tan_half) + radius;
+    // A slow turn (24 degrees a second of real time), seen a little from above.
+    const Quat turn = Quat::angle_axis(static_cast<float>(std::fmod(now_ * 24.0, 360.0)), {0, 1, 0});
+    for (auto& b : menu_gun_) b.clear();
+    list_.gun(menu_gun_, kind, title, trs({}, turn, {1, 1, 1}) * translate(centre * -1.0f));
+    // The camera stands with the sun at its back, so the side it sees is the lit one.
+    Vec3 sun = list_.look.values ? sun_direction(*list_.look.values) : Vec3{0, 1, 0};
+    sun.y = 0;
+    if (sun.length() < 0.1f) sun = {-1, 0, 0};
+    const Vec3 eye = (sun.normalized() + Vec3{0, 0.3f, 0}).normalized() * dist;
+    const Mat4 vp = perspective(fov, aspect, dist * 0.05f, dist * 4) * view_of(eye, Quat::look_rotation(eye * -1.0f));
+
+    const int x = static_cast<int>(rect.x), y = win_h - static_cast<int>(rect.y + rect.h);
+    const int w = static_cast<int>(rect.w), h = static_cast<int>(rect.h);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, w, h);
+    glViewport(x, y, w, h);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(lit_);
+    // The level's light uniforms stay from this frame's scene; no shadow map or lamps
+    // reach the turntable (a light box that places every point outside the map).
+    glUniformMatrix4fv(glGetUniformLocation(lit_, "vp"), 1, GL_FALSE, vp.m);
+    set3(lit_, "eye", eye);
+    Mat4 outside{};
+    for (float& v : outside.m) v = 0;
+    outside.m[12] = 5;
+    outside.m[15] = 1;
+    glUniformMatrix4fv(glGetUniformLocation(lit_, "light_vp"), 1, GL_FALSE, outside.m);
+    seti(lit_, "lamp_count", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, albedo_);
+    draw_batches(menu_gun_, true, false);
+    glBindVertexArray(0);
+    glDisable(GL_DEPTH_TEST);
+}
+
 }  // namespace vt::front

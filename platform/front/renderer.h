@@ -9,6 +9,7 @@
 #include <array>
 #include <vector>
 
+#include "platform/engine/gui.h"
 #include "platform/front/draw_list.h"
 #include "platform/front/effects.h"
 #include "platform/front/meshes.h"
@@ -42,6 +43,10 @@ public:
     // Hit marker, hurt vignette, damage arrows; and the draw counts under the frame-rate
     // line when `stats` is on. Drawn in window pixels.
     void draw_overlay(ImDrawList* dl, int win_w, int win_h, bool playing, bool stats) const;
+    // The menu gun titled `title` turning on its turntable, lit like the level, into
+    // `rect` (window pixels from the top-left) of a window `win_h` pixels high. Called
+    // from inside the UI's drawing; leaves depth testing off.
+    void draw_menu_gun(const std::string& title, const GuiRect& rect, int win_h);
     // The UI's draw calls of the last frame, counted in the stats.
     void add_ui_draw_calls(int n) { ui_draw_calls_ = n; }
     const FrameStats& stats() const { return stats_; }
@@ -70,6 +75,8 @@ private:
     int quality_ = -1;
     double last_real_ = -1;
     DrawList list_;
+    DrawList::Batches menu_gun_;
+    std::vector<Part> menu_parts_;
     Effects effects_;
     double now_ = 0;  // real seconds, for the effects
     FrameStats stats_, counting_;

@@ -1,6 +1,7 @@
 #include "platform/front/ui_painter.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 #include "platform/engine/object.h"
@@ -20,6 +21,18 @@ ImU32 colour(const Color& c, float alpha_scale = 1) {
     auto b = [](float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
     return IM_COL32(b(c.r), b(c.g), b(c.b), b(c.a * alpha_scale));
 }
+// The shop gun `o` belongs to: an ancestor named "Gun<digits>" under "Guns".
+Object* menu_gun_of(Object& o) {
+    for (Object* at = &o; at; at = at->parent()) {
+        const std::string& n = at->name();
+        Object* up = at->parent();
+        if (up && up->name() == "Guns" && n.size() > 3 && n.compare(0, 3, "Gun") == 0 &&
+            std::all_of(n.begin() + 3, n.end(), [](unsigned char c) { return std::isdigit(c) != 0; }))
+            return at;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 void ImGuiPass::load_fonts() {
@@ -54,8 +67,24 @@ void ImGuiPass::paint_ui(World& world, int width, int height) {
     ImFont* f = font_ ? font_ : ImGui::GetFont();
     const float sw = static_cast<float>(width), sh = static_cast<float>(height);
     EventSystem::of(world).draw_list(items_);  // the same storage every frame
+    menu_guns_.clear();
+    Object* last_gun = nullptr;
     for (const UiDrawItem& item : items_) {
         const GuiRect& r = item.rect;
+        if (Object* gun = draw_menu_gun ? menu_gun_of(item.component->object()) : nullptr) {
+            if (gun != last_gun) {
+                last_gun = gun;
+                Object* name = gun->find_child("Name");
+                Text* title = name ? name->get_component<Text>() : nullptr;
+                menu_guns_.push_back({this, {title ? title->text : gun->name(), ui_rect(*gun, sw, sh)}});
+                dl->AddCallback([](const ImDrawList*, const ImDrawCmd* cmd) {
+                    const auto* p = static_cast<const PendingGun*>(cmd->UserCallbackData);
+                    p->pass->draw_menu_gun(p->gun);
+                }, &menu_guns_.back());
+                dl->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
+            }
+            if (item.kind == UiDrawItem::Kind::Image && item.component->object().name() != "Platform") continue;
+        }
         ImVec2 a{r.x, r.y}, b{r.x + r.w, r.y + r.h};
         switch (item.kind) {
             case UiDrawItem::Kind::Image: {

@@ -1,6 +1,8 @@
 #pragma once
 // Draws the UI model (images, texts, buttons, sliders, toggles) at their rectangles
 // with Dear ImGui, and serves the engine's immediate-mode pass (labels).
+#include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,8 +15,19 @@ namespace vt {
 class World;
 namespace front {
 
+// A gun of the menu's gun shop (object "Gun<i>" under "Guns"), drawn as a 3-D model
+// into its rectangle in the UI's order, so texts after it stay on top.
+struct MenuGun {
+    std::string title;  // the gun's "Name" text
+    GuiRect rect;       // window pixels from the top-left
+};
+
 class ImGuiPass : public ImmediateGui {
 public:
+    // Draws a menu gun with GL at its point in the UI; while set, the menu guns' flat
+    // pictures (all images but the "Platform" turntable) are not painted.
+    std::function<void(const MenuGun&)> draw_menu_gun;
+
     void load_fonts();
     void begin(int width, int height) {
         width_ = static_cast<float>(width);
@@ -30,6 +43,11 @@ public:
 
 private:
     std::vector<UiDrawItem> items_;
+    struct PendingGun {
+        ImGuiPass* pass;
+        MenuGun gun;
+    };
+    std::deque<PendingGun> menu_guns_;  // this frame's, read by the UI's draw callbacks
     ImFont* font_ = nullptr;
     float width_ = 1280, height_ = 720;
 };

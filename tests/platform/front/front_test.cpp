@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/front/effects.h"
 #include "platform/front/materials.h"
@@ -111,6 +112,12 @@ TEST(GunModelTest, TheShippedWeaponsGetTheirKindAndEachKindItsOwnShape) {
     };
     for (const Case& c : cases) EXPECT_EQ(gun_kind_for(c.name, c.damage, c.rate, c.range), c.want) << c.name;
     EXPECT_EQ(gun_kind_for_length(0.2f), GunKind::Pistol);
+    // Shop titles: whole words only ("BREAKER" holds "ar" but is no rifle word).
+    const std::pair<const char*, GunKind> titles[] = {
+        {"VX-9 SIDEARM", GunKind::Pistol}, {"BREAKER 12", GunKind::Shotgun}, {"HORNET SMG", GunKind::Smg},
+        {"TALON AR", GunKind::Rifle},      {"LONGSHOT SR", GunKind::Sniper}, {"RAVAGER LMG", GunKind::Heavy},
+        {"", GunKind::Rifle}};
+    for (const auto& [title, want] : titles) EXPECT_EQ(gun_kind_for_title(title), want) << title;
     EXPECT_EQ(gun_kind_for_length(0.8f), GunKind::Heavy);
 
     std::vector<Vec3> sizes;
