@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "app/host.h"
+#include "bench/shipped_run.h"
 #include "bench/bare_loop.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
@@ -106,12 +107,7 @@ BENCHMARK(BM_Frame10kPerFrameHooks)->Unit(benchmark::kMicrosecond);
 // --- the shipped level, settled
 
 void BM_LevelSteadyFrame(benchmark::State& state) {
-    vt::Log::get().set_echo(false);
-    vt::app::Options options;
-    options.headless = true;
-    options.store = ":memory:";
-    options.seed = 1;
-    vt::app::Host host(options, true);
+    vt::app::Host host(vt::bench::shipped_run_options(), true);
     std::string error;
     if (!host.boot(error)) {
         state.SkipWithError(error.c_str());

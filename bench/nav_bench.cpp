@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/host.h"
+#include "bench/shipped_run.h"
 #include "bench/bare_loop.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
@@ -29,12 +30,7 @@ namespace {
 const char* const kVariants[] = {"Warehouse", "Courtyard", "Bunker"};
 
 void BM_NavMeshBuildGamePlay(benchmark::State& state) {
-    vt::Log::get().set_echo(false);
-    vt::app::Options options;
-    options.headless = true;
-    options.store = ":memory:";
-    options.seed = 1;
-    vt::app::Host host(options, true);
+    vt::app::Host host(vt::bench::shipped_run_options(), true);
     std::string error;
     if (!host.boot(error) || !host.load("GamePlay", error)) {
         state.SkipWithError(error.c_str());
