@@ -7,9 +7,9 @@
 //   BM_BareVirtualLoop10k        the baseline
 //   BM_Frame10kPerFrameHooks     10,000 components with an on_frame hook, nothing else
 //   BM_LevelSteadyFrame          the shipped "GamePlay" level, headless, settled: the
-//                                player stands, the two enemies think at their posts;
-//                                counts heap allocations per frame (operator new is
-//                                replaced below)
+//                                player stands, the two enemies think at their posts
+//                                (those already facing the player fire); counts heap
+//                                allocations per frame (operator new is replaced below)
 //   BM_KitFrame200Enemies        200 hunting enemies around walls, the player's gun firing
 //   BM_KitFrameEnemies/N/B       the same with N enemies, spread (B=0) or bunched at one
 //                                spawn point (B=1): the summary gives the growth exponent
@@ -127,10 +127,19 @@ void BM_LevelSteadyFrame(benchmark::State& state) {
     vt::Walker* walker = w.find_component<vt::Walker>();
     vt::Object* player = walker ? &walker->object() : nullptr;
     vt::Vec3 before = player ? player->transform().position() : vt::Vec3{};
+    auto shots_fired = [&w] {
+        int n = 0;
+        for (vt::EnemyAttack* a : w.find_components<vt::EnemyAttack>()) n += a->shots_fired;
+        return n;
+    };
+    const int shots_before = shots_fired();
     long allocations = g_allocations.load();
     for (auto _ : state) w.frame();
     allocations = g_allocations.load() - allocations;
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    // Enemies already facing the player keep firing from their posts: each shot plays
+    // its sound, so the count covers the audio path too.
+    state.counters["enemy_shots"] = shots_fired() - shots_before;
     // What the level was doing, so the figure is known to be the quiet frame it claims.
     int enemies = 0, moving = 0;
     for (vt::NavAgent* a : w.find_components<vt::NavAgent>()) {

@@ -53,7 +53,9 @@ void Audio::set_backend(std::unique_ptr<AudioBackend> b) {
     backend_->stop_all();
     backend_ = b ? std::move(b) : std::make_unique<NullAudioBackend>();
     backend_->set_listener_volume(listener_volume_);
-    ready_.clear();
+    loaded_.clear();
+    // Clips already reported stay reported; the others load into the new backend.
+    std::erase_if(clips_, [](const auto& kv) { return kv.second.ready; });
 }
 
 NullAudioBackend* Audio::null_backend() { return dynamic_cast<NullAudioBackend*>(backend_.get()); }
@@ -62,40 +64,48 @@ void Audio::link_world() {
     if (World* w = World::current_ptr()) w->service<AudioWorldLink>();
 }
 
-bool Audio::clip_ready(const std::string& clip, const std::string& who) {
+const Audio::Clip& Audio::find_clip(std::string_view name, std::string_view who) {
+    static const Clip kNone;
     link_world();
-    if (clip.empty()) return false;
-    if (missing_.count(clip)) return false;
-    if (!valid_asset_name(clip)) {
-        missing_.insert(clip);
-        log_error(who, ": \"", clip, "\" is not a valid sound clip name");
-        return false;
-    }
+    if (name.empty()) return kNone;
     World* w = World::current_ptr();
-    std::string dir = w ? w->content_dir() : std::string();
+    const std::string& dir = w ? w->content_dir() : kNone.file;
+    if (dir != clips_dir_) {
+        clips_.clear();
+        clips_dir_ = dir;
+    }
+    if (auto it = clips_.find(name); it != clips_.end()) return it->second;
+    const std::string clip(name);
+    Clip& c = clips_[clip];
+    if (!valid_asset_name(clip)) {
+        log_error(who, ": \"", clip, "\" is not a valid sound clip name");
+        return c;
+    }
     std::string file = (dir.empty() ? std::string() : dir + "/") + "sounds/" + clip + ".wav";
-    if (ready_.count(file)) return true;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
-        missing_.insert(clip);
-        log_error(who, ": no sound clip \"", clip, "\" (looked for sounds/", clip, ".wav)");
-        return false;
+    if (!loaded_.count(file)) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(file, ec)) {
+            log_error(who, ": no sound clip \"", clip, "\" (looked for sounds/", clip, ".wav)");
+            return c;
+        }
+        std::string error;
+        if (!backend_->load(clip, file, error)) {
+            log_error(who, ": sound clip \"", clip, "\" cannot be read: ", error);
+            return c;
+        }
+        loaded_.insert(file);
     }
-    std::string error;
-    if (!backend_->load(clip, file, error)) {
-        missing_.insert(clip);
-        log_error(who, ": sound clip \"", clip, "\" cannot be read: ", error);
-        return false;
-    }
-    ready_.insert(file);
-    return true;
+    c.file = std::move(file);
+    c.ready = true;
+    return c;
 }
 
-VoiceId Audio::play(VoiceRequest r, const std::string& who) {
-    if (!clip_ready(r.clip, who)) return 0;
-    World* w = World::current_ptr();
-    std::string dir = w ? w->content_dir() : std::string();
-    r.file = (dir.empty() ? std::string() : dir + "/") + "sounds/" + r.clip + ".wav";
+bool Audio::clip_ready(std::string_view clip, std::string_view who) { return find_clip(clip, who).ready; }
+
+VoiceId Audio::play(VoiceRequest r, std::string_view who) {
+    const Clip& c = find_clip(r.clip, who);
+    if (!c.ready) return 0;
+    r.file = c.file;
     r.volume = std::isnan(r.volume) ? 0.0f : std::max(r.volume, 0.0f);
     VoiceId id = next_id_++;
     backend_->play(id, r);
@@ -121,7 +131,7 @@ void Audio::set_listener_volume(float v) {
 void Audio::world_ended() {
     backend_->stop_all();
     if (NullAudioBackend* n = null_backend()) n->clear();
-    missing_.clear();
+    clips_.clear();
     listener_volume_ = 1;
     backend_->set_listener_volume(1);
 }
@@ -137,7 +147,7 @@ float distance_gain(const Vec3& position, float blend, float min_distance, float
     return (1 - b) + b * (lo / d);
 }
 
-void play_clip_at_point(const std::string& clip, const Vec3& position, float volume, float blend, float pitch,
+void play_clip_at_point(std::string_view clip, const Vec3& position, float volume, float blend, float pitch,
                         float min_distance, float max_distance) {
     VoiceRequest r;
     r.clip = clip;

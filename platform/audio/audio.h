@@ -7,9 +7,11 @@
 // that is missing or unreadable logs one error line per name and run, nothing plays,
 // and the game goes on. Voices, the listener volume and those notes last for one run
 // (one world): when the world ends, its voices stop and the volume returns to 1.
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "platform/audio/audio_backend.h"
 #include "platform/engine/math.h"
@@ -31,9 +33,10 @@ public:
     NullAudioBackend* null_backend();
 
     // Whether the clip can be played; the first failure of a name logs an error naming `who`.
-    bool clip_ready(const std::string& clip, const std::string& who);
-    // Starts a voice; 0 when the clip is missing (already logged).
-    VoiceId play(VoiceRequest r, const std::string& who);
+    bool clip_ready(std::string_view clip, std::string_view who);
+    // Starts a voice; 0 when the clip is missing (already logged). The request's file
+    // is filled in here.
+    VoiceId play(VoiceRequest r, std::string_view who);
     void stop(VoiceId id);
     bool playing(VoiceId id) const;
     void set_voice_volume(VoiceId id, float volume);
@@ -47,12 +50,20 @@ public:
     void world_ended();
 
 private:
+    // What a clip name came to in this run: its file, or a failure already reported.
+    // Found once per name, so a clip played per shot costs a lookup and no allocation.
+    struct Clip {
+        std::string file;
+        bool ready = false;
+    };
     void link_world();
+    const Clip& find_clip(std::string_view name, std::string_view who);
     std::unique_ptr<AudioBackend> backend_;
     float listener_volume_ = 1;
     VoiceId next_id_ = 1;
-    std::set<std::string> ready_;   // clip files loaded into the backend
-    std::set<std::string> missing_; // clip names already reported
+    std::map<std::string, Clip, std::less<>> clips_;  // this run's clip names
+    std::string clips_dir_;                           // the content folder clips_ were found in
+    std::set<std::string, std::less<>> loaded_;       // clip files the backend holds
 };
 
 Audio& audio();
@@ -63,7 +74,7 @@ Audio& audio();
 // `blend` mixes from no distance effect (0) to the full one (1). The listener is the
 // first active AudioListener, else the main camera; with neither there is no
 // distance effect.
-void play_clip_at_point(const std::string& clip, const Vec3& position, float volume = 1, float blend = 1,
+void play_clip_at_point(std::string_view clip, const Vec3& position, float volume = 1, float blend = 1,
                         float pitch = 1, float min_distance = 1, float max_distance = 500);
 
 // The distance gain used above (and by 3D audio sources) for a sound at `position`.

@@ -5,6 +5,7 @@
 // the current one.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/engine/math.h"
 
@@ -12,10 +13,12 @@ namespace vt {
 
 using VoiceId = std::uint64_t;  // 0: no voice
 
+// The texts of a request are views: they need only outlive the play() call, so that a
+// shot costs no copy of its clip's name or file.
 struct VoiceRequest {
-    std::string clip;         // clip name, e.g. "gunshot"
-    std::string file;         // the clip's file, already checked to exist
-    std::string source;       // object path of the playing audio source; "" for a sound at a point
+    std::string_view clip;    // clip name, e.g. "gunshot"
+    std::string_view file;    // the clip's file, already checked to exist
+    std::string_view source;  // object path of the playing audio source; "" for a sound at a point
     bool one_shot = false;    // played over whatever the source plays
     bool at_point = false;    // a sound at a position, not from a source
     Vec3 position{};          // where it sounds (sources: their object's position)

@@ -12,12 +12,15 @@ float AudioListener::volume() { return audio().listener_volume(); }
 
 void AudioListener::set_volume(float v) { audio().set_listener_volume(v); }
 
+namespace {
+struct MainListenerLookup : ActivityLookup<AudioListener> {};
+}  // namespace
+
 AudioListener* AudioListener::main() {
     World* w = World::current_ptr();
     if (!w) return nullptr;
-    for (AudioListener* l : w->find_components<AudioListener>())
-        if (l->enabled()) return l;
-    return nullptr;
+    return w->service<MainListenerLookup>().get(
+        *w, [w] { return w->find_component_if<AudioListener>([](AudioListener& l) { return l.enabled(); }); });
 }
 
 }  // namespace vt

@@ -46,14 +46,15 @@ void AudioSource::play() {
     if (voice_) audio().stop(voice_);
     voice_ = 0;
     if (clip.empty()) return;
-    const std::string who = "AudioSource at " + object().path();
+    const std::string path = object().path();
+    const std::string who = "AudioSource at " + path;
     if (!is_active_and_enabled()) {
         log_error(who, ": cannot play while inactive or disabled");
         return;
     }
     VoiceRequest r;
     r.clip = clip;
-    r.source = object().path();
+    r.source = path;
     r.position = transform().position();
     // The distance gain of a 3D source is taken when it starts: sources here stay put
     // or are short, and following them would cost a listener search per frame.
@@ -72,7 +73,8 @@ void AudioSource::stop() {
 }
 
 void AudioSource::play_one_shot(const std::string& one_clip, float volume_scale) {
-    const std::string who = "AudioSource at " + object().path();
+    const std::string path = object().path();
+    const std::string who = "AudioSource at " + path;
     if (!is_active_and_enabled()) {
         log_error(who, ": cannot play while inactive or disabled");
         return;
@@ -80,7 +82,7 @@ void AudioSource::play_one_shot(const std::string& one_clip, float volume_scale)
     std::erase_if(shots_, [](const Shot& s) { return !audio().playing(s.id); });
     VoiceRequest r;
     r.clip = one_clip;
-    r.source = object().path();
+    r.source = path;
     r.one_shot = true;
     r.position = transform().position();
     r.volume = gain(volume_scale) * distance_gain(r.position, spatial_blend, min_distance, max_distance);

@@ -36,7 +36,7 @@ struct Voice {
 
 struct SdlAudioBackend::Impl {
     SDL_AudioDeviceID device = 0;
-    std::map<std::string, std::shared_ptr<const Clip>> clips;  // by file; main thread only
+    std::map<std::string, std::shared_ptr<const Clip>, std::less<>> clips;  // by file; main thread only
     std::vector<Voice> voices;  // shared with the mixer: changed under the device lock
     std::vector<float> mix;     // the mixer's scratch buffer, audio thread only
     std::atomic<float> listener{1};

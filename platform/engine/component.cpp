@@ -33,7 +33,12 @@ void Component::set_enabled(bool on) {
     }
 }
 
-void Component::refresh_active() { active_ = is_active_and_enabled(); }
+void Component::refresh_active() {
+    const bool now = is_active_and_enabled();
+    if (now == active_) return;
+    active_ = now;
+    world().activity_changed();
+}
 
 bool Component::is_active_and_enabled() const {
     return enabled_ && !destroy_pending_ && object_ && object_->active_in_hierarchy();

@@ -115,7 +115,13 @@ void Object::set_parent(Object* p, bool keep_world) {
         transform_.set_position(wp);
         transform_.set_rotation(wr);
     }
+    world_.activity_changed();  // the scene order changed
     if (!constructing_) refresh_active(p ? p->active_in_hierarchy_ : true);
+}
+
+void Object::set_tag(std::string t) {
+    tag_ = std::move(t);
+    world_.activity_changed();
 }
 
 Object* Object::find_child(const std::string& n) const {

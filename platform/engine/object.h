@@ -24,7 +24,7 @@ public:
     const std::string& name() const { return name_; }
     void set_name(std::string n) { name_ = std::move(n); }
     const std::string& tag() const { return tag_; }
-    void set_tag(std::string t) { tag_ = std::move(t); }
+    void set_tag(std::string t);
     int layer() const { return layer_; }
     void set_layer(int l) { layer_ = l; }
 
@@ -84,8 +84,19 @@ public:
     }
     template <class T>
     T* get_component_in_children(bool include_inactive = false) const {
-        auto v = get_components_in_children<T>(include_inactive);
-        return v.empty() ? nullptr : v.front();
+        return find_in_children<T>([](T&) { return true; }, include_inactive);
+    }
+    // The first component of type T here or below (depth first, as above) for which
+    // `pred` holds; allocates nothing, so per-frame lookups can use it.
+    template <class T, class P>
+    T* find_in_children(P&& pred, bool include_inactive = false) const {
+        if (!include_inactive && !active_in_hierarchy_) return nullptr;
+        for (auto& c : components_)
+            if (!c->destroy_pending_)
+                if (auto* t = dynamic_cast<T*>(c.get()); t && pred(*t)) return t;
+        for (auto& ch : children_)
+            if (T* t = ch->find_in_children<T>(pred, include_inactive)) return t;
+        return nullptr;
     }
     template <class T>
     T* get_component_in_parent() const {

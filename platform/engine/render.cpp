@@ -5,16 +5,23 @@
 
 namespace vt {
 
+namespace {
+struct MainCameraLookup : ActivityLookup<Camera> {};
+}  // namespace
+
 Camera* Camera::main() {
     World* w = World::current_ptr();
     if (!w) return nullptr;
-    Camera* any = nullptr;
-    for (Camera* c : w->find_components<Camera>()) {
-        if (!c->enabled()) continue;
-        if (c->object().tag() == "MainCamera") return c;
-        if (!any) any = c;
-    }
-    return any;
+    return w->service<MainCameraLookup>().get(*w, [w] {
+        Camera* any = nullptr;
+        Camera* tagged = w->find_component_if<Camera>([&any](Camera& c) {
+            if (!c.enabled()) return false;
+            if (c.object().tag() == "MainCamera") return true;
+            if (!any) any = &c;
+            return false;
+        });
+        return tagged ? tagged : any;
+    });
 }
 
 RenderSettings& RenderSettings::get() { return of(World::current()); }

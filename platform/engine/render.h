@@ -24,7 +24,8 @@ public:
     float near_clip = 0.05f;
     float far_clip = 1000;
     Color background{0.45f, 0.6f, 0.85f, 1};
-    // The camera the renderer uses: the last enabled one tagged "MainCamera", else any.
+    // The camera the renderer uses: the first enabled one tagged "MainCamera" (scene
+    // order), else the first enabled one.
     static Camera* main();
 };
 

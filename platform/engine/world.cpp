@@ -136,6 +136,7 @@ void World::keep_across_loads(Object* o) {
     if (it == roots_.end()) return;  // already persistent
     persistent_.push_back(std::move(*it));
     roots_.erase(it);
+    activity_changed();  // the scene order changed
 }
 
 void World::destroy(Object* o) {
@@ -155,6 +156,7 @@ void World::teardown(Object* o) {
     }
     o->active_in_hierarchy_ = false;
     for (auto& c : o->components_) c->active_ = false;
+    activity_changed();
     for (std::size_t i = 0; i < o->children_.size(); ++i) teardown(o->children_[i].get());
 }
 
@@ -168,6 +170,7 @@ void World::teardown(Component* c) {
     }
     c->destroy_pending_ = true;
     c->active_ = false;
+    activity_changed();
     if (c->created_) safe_call(*c, "on_destroy", [c] { c->on_destroy(); });
 }
 

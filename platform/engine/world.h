@@ -87,8 +87,15 @@ public:
     Object* find_path(const std::string& path) const;
     template <class T>
     T* find_component(bool include_inactive = false) const {
-        for (Object* r : roots())
-            if (T* t = r->get_component_in_children<T>(include_inactive)) return t;
+        return find_component_if<T>([](T&) { return true; }, include_inactive);
+    }
+    // The first component of type T, in the order of find_components, for which `pred`
+    // holds; allocates nothing.
+    template <class T, class P>
+    T* find_component_if(P&& pred, bool include_inactive = false) const {
+        for (auto* list : {&roots_, &persistent_})
+            for (auto& r : *list)
+                if (T* t = r->template find_in_children<T>(pred, include_inactive)) return t;
         return nullptr;
     }
     template <class T>
@@ -108,6 +115,11 @@ public:
     std::vector<Component*> all_components() const;
     // Scene switches so far; tools compare it to tell a reload from no load.
     long scene_loads() const { return scene_loads_; }
+    // Changes whenever a component starts or stops being active and enabled, an object
+    // moves in the tree or changes its tag: what a search by activity (the main camera,
+    // the audio listener) depends on, so ActivityLookup keeps its answer while it stands.
+    std::uint64_t activity_version() const { return activity_version_; }
+    void activity_changed() { ++activity_version_; }
 
     // --- scenes and content
     const std::string& content_dir() const { return content_dir_; }
@@ -205,7 +217,28 @@ private:
     ImmediateGui* gui_ = &null_gui_;
     bool in_frame_ = false;
     long scene_loads_ = 0;
+    std::uint64_t activity_version_ = 1;  // ActivityLookup keeps 0 for "never searched"
     World* previous_ = nullptr;
+};
+
+// The answer of a search by activity, kept while the world's activity_version stands,
+// so that a lookup made per frame or per shot walks the scene only after a change.
+// Derive a service from it (World::service) to keep one per run.
+template <class T>
+class ActivityLookup : public WorldSystem {
+public:
+    template <class Search>
+    T* get(const World& w, Search&& search) {
+        if (version_ != w.activity_version()) {
+            found_ = Handle<T>(search());
+            version_ = w.activity_version();
+        }
+        return found_.get();
+    }
+
+private:
+    std::uint64_t version_ = 0;
+    Handle<T> found_;
 };
 
 }  // namespace vt

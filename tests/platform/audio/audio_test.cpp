@@ -169,6 +169,53 @@ TEST_F(AudioTest, SoundsAtAPointFadeWithDistanceToTheListener) {
         play_clip_at_point("ui/click", c.at, 1, c.blend, 1, c.min, c.max);
         EXPECT_NEAR(rec().entries().back().volume, c.gain, 1e-5) << c.at.z << " blend " << c.blend;
     }
+
+    // The listener is looked up again whenever the scene's activity changed.
+    auto gain_at_12 = [this] {
+        play_clip_at_point("ui/click", {0, 0, 12});
+        return rec().entries().back().volume;
+    };
+    Object* other = world().create_object("OtherEars");
+    auto* second = other->add_component<AudioListener>();
+    other->transform().set_position({0, 0, 7});
+    EXPECT_NEAR(gain_at_12(), 0.1f, 1e-5);  // the first listener still hears
+    ears->set_active(false);
+    EXPECT_NEAR(gain_at_12(), 0.2f, 1e-5);  // the second one, 5 m away
+    second->set_enabled(false);
+    EXPECT_NEAR(gain_at_12(), 1, 1e-5);     // none: no distance effect
+    ears->set_active(true);
+    EXPECT_NEAR(gain_at_12(), 0.1f, 1e-5);
+}
+
+// A long headless run plays for hours: the record keeps the latest sounds, and the
+// names it shows stay right across the drops.
+TEST_F(AudioTest, TheRecordKeepsTheLatestSounds) {
+    const std::size_t n = NullAudioBackend::kRecordLimit * 2 + 3;
+    for (std::size_t i = 0; i < n; ++i) play_clip_at_point(i % 2 ? "ui/click" : "music", {static_cast<float>(i), 0, 0});
+    const auto& e = rec().entries();
+    ASSERT_LE(e.size(), NullAudioBackend::kRecordLimit);
+    ASSERT_GE(e.size(), NullAudioBackend::kRecordLimit / 2);
+    for (std::size_t k = 0; k < e.size(); ++k) {
+        const std::size_t i = n - e.size() + k;
+        ASSERT_EQ(e[k].position.x, static_cast<float>(i));
+        ASSERT_EQ(e[k].clip, i % 2 ? "ui/click" : "music");
+    }
+}
+
+// Clip names are found once per run in that run's content folder.
+TEST_F(AudioTest, ANewRunFindsItsClipsInItsOwnContent) {
+    play_clip_at_point("music", {});
+    ASSERT_EQ(rec().played_clips(), std::vector<std::string>{"music"});
+    const test::TempDir empty;
+    world_.reset();
+    world_ = std::make_unique<World>(std::make_unique<ManualClock>(1.0 / 60.0), empty.path().string());
+    play_clip_at_point("music", {});
+    EXPECT_TRUE(rec().entries().empty());
+    EXPECT_TRUE(logged("no sound clip \"music\""));
+    world_.reset();
+    world_ = std::make_unique<World>(std::make_unique<ManualClock>(1.0 / 60.0), audio_content());
+    play_clip_at_point("music", {});
+    EXPECT_EQ(rec().played_clips(), std::vector<std::string>{"music"});
 }
 
 TEST_F(AudioTest, MissingOrBadClipsLogOncePerNameAndPlayNothing) {

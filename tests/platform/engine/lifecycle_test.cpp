@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine/reflect.h"
+#include "platform/engine/render.h"
 #include "tests/support/world_fixture.h"
 
 namespace vt {
@@ -134,6 +135,48 @@ TEST_F(LifecycleTest, FindByTagSkipsInactiveObjects) {
     EXPECT_EQ(world().find_with_tag("Enemy"), a);
     EXPECT_EQ(world().find_all_with_tag("Enemy").size(), 1u);
     EXPECT_EQ(world().find_with_tag("None"), nullptr);
+}
+
+// Camera::main() keeps its answer until the activity of the world changes: every
+// change below must be seen at the next call.
+TEST_F(LifecycleTest, TheMainCameraFollowsActivityTagsOrderAndDestruction) {
+    Object* a = world().create_object("A");
+    a->add_component<Camera>();
+    Object* b = world().create_object("B");
+    b->set_tag("MainCamera");
+    Camera* cb = b->add_component<Camera>();
+    Object* c = world().create_object("C");
+    Camera* cc = nullptr;
+    const std::vector<std::pair<std::string, std::function<void()>>> steps = {
+        {"B", [] {}},
+        {"A", [&] { b->set_tag("Untagged"); }},
+        {"B", [&] { b->set_tag("MainCamera"); }},
+        {"A", [&] { cb->set_enabled(false); }},
+        {"B", [&] { cb->set_enabled(true); }},
+        {"A", [&] { b->set_active(false); }},
+        {"B", [&] { b->set_active(true); }},
+        {"B", [&] { c->set_tag("MainCamera"); }},  // C has no camera yet
+        {"B", [&] { cc = c->add_component<Camera>(); }},  // tagged too, but later in the scene
+        {"C", [&] {
+             world().destroy(b);
+             world().frame();
+         }},
+        {"A", [&] { a->set_tag("MainCamera"); }},  // first in the scene now
+        {"C", [&] { a->set_parent(c); }},          // A below C: C comes first
+        {"A", [&] {
+             world().destroy(cc);
+             world().frame();
+         }},
+        {"", [&] {
+             world().destroy(c);
+             world().frame();
+         }},
+    };
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        steps[i].second();
+        Camera* m = Camera::main();
+        EXPECT_EQ(m ? m->object().name() : "", steps[i].first) << "step " << i;
+    }
 }
 
 TEST_F(LifecycleTest, PersistentObjectsSurviveSceneLoads) {
