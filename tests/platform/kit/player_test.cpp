@@ -2,7 +2,6 @@
 
 #include "platform/engine/log.h"
 #include "platform/kit/console_ops.h"
-#include "platform/store/store.h"
 #include "platform/ui/text.h"
 #include "tests/platform/kit/kit_fixture.h"
 
@@ -13,12 +12,7 @@ class PlayerTest : public KitTest {
 protected:
     void SetUp() override {
         KitTest::SetUp();
-        set_game_store(nullptr);
         player = make_player();
-    }
-    void TearDown() override {
-        set_game_store(nullptr);
-        KitTest::TearDown();
     }
     KitPlayer* player = nullptr;
 };

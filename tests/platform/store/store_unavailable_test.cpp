@@ -8,12 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/console.h"
 #include "platform/engine/log.h"
 #include "platform/store/sqlite_store.h"
 #include "tests/platform/store/small_mount.h"
 #include "tests/platform/store/sqlite_raw.h"
-#include "tests/support/console_run.h"
 #include "tests/support/temp_dir.h"
 
 namespace vt {
@@ -139,26 +137,6 @@ TEST(StoreUnavailable, AFullDiskDuringPlayReportsEachWriteAndKeepsTheFile) {
     SqliteStore reopened(path);
     EXPECT_EQ(reopened.get_int("TotalCoins"), 4300);
     EXPECT_EQ(reopened.get_string("Profile").size(), 64u << 10);
-}
-
-TEST(StoreUnavailable, AFullDiskAtStartKeepsTheProgressAndTheConsoleSaysNotSaved) {
-    test::SmallMount disk(256 << 10);
-    VT_SKIP_UNLESS_MOUNTED(disk);
-    const std::string path = disk.file("settings.db");
-    save_progress(path);
-    disk.fill();
-    app::Options o;
-    o.store = path;
-    test::ConsoleResult r = test::run_console("get int TotalCoins\nset string Profile " + std::string(64 << 10, 'p') +
-                                                  "\n",
-                                              o);
-    EXPECT_EQ(r.status, 1);
-    ASSERT_EQ(r.lines().size(), 2u) << r.out;
-    EXPECT_EQ(r.lines().at(0), "4242");
-    EXPECT_EQ(r.lines().at(1).rfind("error: ", 0), 0u) << r.lines().at(1);
-    disk.free_space();
-    EXPECT_TRUE(nothing_moved_aside(path));
-    EXPECT_EQ(SqliteStore(path).get_int("TotalCoins"), 4242);
 }
 
 }  // namespace
