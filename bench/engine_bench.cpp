@@ -1,7 +1,10 @@
 // One frame of the kernel under load: routines waiting on scaled time (per-frame hooks
-// are measured in frame_bench, beside its baseline).
+// are measured in frame_bench), beside a bare loop over as many objects (a virtual call
+// on each of 10,000) run in the same program.
 #include <benchmark/benchmark.h>
 
+#include "bench/bare_loop.h"
+#include "bench/ratio_report.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 
@@ -30,3 +33,7 @@ void BM_Frame10kScaledWaits(benchmark::State& state) {
 BENCHMARK(BM_Frame10kScaledWaits)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    return vt::bench::run_with_ratios(argc, argv, {.baseline_of = vt::bench::against("BM_BareVirtualLoop10k")});
+}

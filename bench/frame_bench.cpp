@@ -28,6 +28,7 @@
 #include "app/host.h"
 #include "bench/shipped_run.h"
 #include "bench/bare_loop.h"
+#include "bench/ratio_report.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
 #include "platform/engine/reflect.h"
@@ -259,87 +260,30 @@ void BM_KitFrameEnemies(benchmark::State& state) {
 }
 BENCHMARK(BM_KitFrameEnemies)->ArgsProduct({{10, 50, 100, 200}, {0, 1}})->Unit(benchmark::kMillisecond);
 
-// --- the summary: medians in bare loops
+// --- the summary: medians in bare loops, and how the crowd's cost grows
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.error_occurred) continue;
-            bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
-            if (!median && r.run_type != Run::RT_Iteration) continue;
-            std::string name = r.run_name.str();
-            // CPU time: on a shared machine a round may wait for a core, which is not its cost.
-            double ns = r.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e9;
-            Entry& e = entries_[name];
-            if (median) e.median_ns = ns;
-            else e.rounds_ns.push_back(ns);
-            if (auto it = r.counters.find("allocs_per_frame"); it != r.counters.end()) e.allocs = it->second;
+// Growth exponent between successive crowd sizes: 1 is linear.
+void print_crowd_growth(const vt::bench::Medians& medians) {
+    for (int b = 0; b < 2; ++b) {
+        std::printf("crowd growth, %s:", b ? "bunched" : "spread");
+        double prev_t = 0, prev_n = 0;
+        for (int n : {10, 50, 100, 200}) {
+            auto it = medians.find("BM_KitFrameEnemies/" + std::to_string(n) + "/" + std::to_string(b));
+            if (it == medians.end()) continue;
+            double t = it->second.ns;
+            if (prev_t > 0) std::printf("  n^%.2f to %d", std::log(t / prev_t) / std::log(n / prev_n), n);
+            prev_t = t;
+            prev_n = n;
         }
-        ConsoleReporter::ReportRuns(runs);
+        std::printf("\n");
     }
-
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        auto median_of = [](const Entry& e) {
-            if (e.median_ns > 0) return e.median_ns;
-            std::vector<double> v = e.rounds_ns;
-            if (v.empty()) return 0.0;
-            std::sort(v.begin(), v.end());
-            return v[v.size() / 2];
-        };
-        auto bare = entries_.find("BM_BareVirtualLoop10k");
-        double base = bare == entries_.end() ? 0 : median_of(bare->second);
-        std::printf("\n%-34s %12s %12s %10s\n", "median of the rounds", "CPU (us)", "bare loops", "allocs");
-        for (const auto& [name, e] : entries_) {
-            double t = median_of(e);
-            std::printf("%-34s %12.1f %12.2f", name.c_str(), t / 1e3, base > 0 ? t / base : 0.0);
-            if (e.allocs >= 0) std::printf(" %10.2f", e.allocs);
-            std::printf("\n");
-        }
-        // Growth exponent between successive crowd sizes: 1 is linear.
-        for (int b = 0; b < 2; ++b) {
-            std::printf("crowd growth, %s:", b ? "bunched" : "spread");
-            double prev_t = 0, prev_n = 0;
-            for (int n : {10, 50, 100, 200}) {
-                auto it = entries_.find("BM_KitFrameEnemies/" + std::to_string(n) + "/" + std::to_string(b));
-                if (it == entries_.end()) continue;
-                double t = median_of(it->second);
-                if (prev_t > 0) std::printf("  n^%.2f to %d", std::log(t / prev_t) / std::log(n / prev_n), n);
-                prev_t = t;
-                prev_n = n;
-            }
-            std::printf("\n");
-        }
-    }
-
-private:
-    struct Entry {
-        double median_ns = 0;
-        std::vector<double> rounds_ns;
-        double allocs = -1;
-    };
-    std::map<std::string, Entry> entries_;
-};
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Rounds of every figure interleaved, so that a slow spell of a shared machine
-    // touches the baseline as much as the figures compared with it.
-    std::vector<char*> args(argv, argv + argc);
-    std::string reps = "--benchmark_repetitions=5", mix = "--benchmark_enable_random_interleaving=true",
-                only = "--benchmark_report_aggregates_only=true";
-    bool has_reps = false;
-    for (int i = 1; i < argc; ++i) has_reps |= std::string(argv[i]).rfind("--benchmark_repetitions", 0) == 0;
-    if (!has_reps) {
-        args.insert(args.begin() + 1, {reps.data(), mix.data(), only.data()});
-    }
-    int n = static_cast<int>(args.size());
-    benchmark::Initialize(&n, args.data());
-    if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return vt::bench::run_with_ratios(argc, argv,
+                                      {.baseline_of = vt::bench::against("BM_BareVirtualLoop10k"),
+                                       .columns = {"allocs_per_frame"},
+                                       .more = print_crowd_growth});
 }

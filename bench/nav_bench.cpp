@@ -17,6 +17,7 @@
 #include "app/host.h"
 #include "bench/shipped_run.h"
 #include "bench/bare_loop.h"
+#include "bench/ratio_report.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
 #include "platform/engine/world.h"
@@ -85,3 +86,7 @@ void BM_CrowdFrame200(benchmark::State& state) {
 BENCHMARK(BM_CrowdFrame200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    return vt::bench::run_with_ratios(argc, argv, {.baseline_of = vt::bench::against("BM_BareVirtualLoop10k")});
+}

@@ -1,8 +1,11 @@
 // Physics cost of a level's worth of enemies: 200 animated rigs of 11 kinematic limbs
 // that follow their objects every step, the same number lying as ragdolls, and the
-// per-frame casts of aim assist and enemy sight.
+// per-frame casts of aim assist and enemy sight; each beside a bare loop (a virtual call
+// on each of 10,000 heap objects) run in the same program.
 #include <benchmark/benchmark.h>
 
+#include "bench/bare_loop.h"
+#include "bench/ratio_report.h"
 #include <memory>
 #include <vector>
 
@@ -116,3 +119,7 @@ void BM_SightRays(benchmark::State& state) {
 BENCHMARK(BM_SightRays)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    return vt::bench::run_with_ratios(argc, argv, {.baseline_of = vt::bench::against("BM_BareVirtualLoop10k")});
+}
