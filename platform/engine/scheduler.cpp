@@ -75,7 +75,23 @@ bool Scheduler::resume(std::size_t index, const TimeState&) {
         t.dead = true;
     }
     if (h.done()) t.dead = true;
+    const RoutinePromise& p = h.promise();
+    t.wait = p.wait;
+    t.until = p.until;
+    t.frames = p.frames;
     return !t.dead;
+}
+
+bool Scheduler::waiting(const Task& t, const TimeState& now) {
+    if (!t.h) return now.time + kEpsilon < t.due;
+    switch (t.wait) {
+        case WaitKind::Frames: return now.frame < t.frames;
+        case WaitKind::Scaled: return now.time + kEpsilon < t.until;
+        case WaitKind::Real: return now.real_time + kEpsilon < t.until;
+        case WaitKind::None:
+        case WaitKind::Until: return false;
+    }
+    return false;
 }
 
 void Scheduler::add_delayed(Component& owner, const std::string& op, double due) {
@@ -104,14 +120,14 @@ void Scheduler::cancel_all(const Component& owner) {
 void Scheduler::tick(const TimeState& now) {
     const std::size_t n = tasks_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        if (tasks_[i].dead) continue;
+        if (tasks_[i].dead || waiting(tasks_[i], now)) continue;
+        // An owner destroyed ended its tasks (cancel_all); this catches the others when due.
         Component* owner = owner_of(tasks_[i].owner);
         if (!owner) {
             tasks_[i].dead = true;
             continue;
         }
         if (!tasks_[i].h) {
-            if (now.time + kEpsilon < tasks_[i].due) continue;
             tasks_[i].dead = true;  // one shot, even if the call throws
             std::string op = tasks_[i].op;
             call_op_and_start(*owner, op);
@@ -123,23 +139,17 @@ void Scheduler::tick(const TimeState& now) {
             tasks_[i].dead = true;  // its body would read a destroyed component
             continue;
         }
-        bool ready = false;
-        switch (p.wait) {
-            case WaitKind::None: ready = true; break;
-            case WaitKind::Frames: ready = now.frame >= p.frames; break;
-            case WaitKind::Scaled: ready = now.time + kEpsilon >= p.until; break;
-            case WaitKind::Real: ready = now.real_time + kEpsilon >= p.until; break;
-            case WaitKind::Until:
-                try {
-                    ready = !p.predicate || p.predicate();
-                } catch (...) {
-                    log_error("exception in a routine's wait condition on ", owner->type_name());
-                    tasks_[i].dead = true;
-                    continue;
-                }
-                break;
+        if (p.wait == WaitKind::Until) {
+            bool ready = false;
+            try {
+                ready = !p.predicate || p.predicate();
+            } catch (...) {
+                log_error("exception in a routine's wait condition on ", owner->type_name());
+                tasks_[i].dead = true;
+                continue;
+            }
+            if (!ready) continue;
         }
-        if (!ready) continue;
         p.wait = WaitKind::None;
         p.predicate = nullptr;
         resume(i, now);

@@ -34,7 +34,15 @@ private:
         std::string op;              // delayed calls
         double due = 0;
         bool dead = false;
+        // The routine's wait, copied from its promise when it suspends: a pass decides
+        // from this vector alone that a timed wait goes on, without touching the
+        // routine's frame or its owner, so a routine with nothing to do costs a compare.
+        WaitKind wait = WaitKind::None;
+        double until = 0;
+        int frames = 0;
     };
+    // Whether a task's time has not come yet (timed waits and delayed calls).
+    static bool waiting(const Task& t, const TimeState& now);
     bool resume(std::size_t index, const TimeState& t);
     std::vector<Task> tasks_;
     int depth_ = 0;  // resumes in progress; purge waits for 0
