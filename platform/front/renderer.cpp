@@ -1,6 +1,7 @@
 #include "platform/front/renderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "platform/device/screen.h"
@@ -109,6 +110,7 @@ bool Renderer::init() {
 }
 
 void Renderer::apply_quality(int level) {
+    const auto started = std::chrono::steady_clock::now();
     const QualitySettings& q = quality_settings(level);
     for (unsigned p : {lit_, sky_})
         if (p) glDeleteProgram(p);
@@ -125,8 +127,9 @@ void Renderer::apply_quality(int level) {
         glBindTexture(GL_TEXTURE_2D_ARRAY, albedo_);
         glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, q.texture_size, q.texture_size, kMaterialCount, 0, GL_RGBA,
                      GL_UNSIGNED_BYTE, nullptr);
+        const std::vector<std::vector<std::uint8_t>> textures = generate_textures(q.texture_size);
         for (int m = 0; m < kMaterialCount; ++m) {
-            std::vector<std::uint8_t> px = generate_texture(static_cast<Material>(m), q.texture_size);
+            const std::vector<std::uint8_t>& px = textures[static_cast<std::size_t>(m)];
             double sum = 0;
             for (std::size_t i = 0; i < px.size(); i += 4)
                 for (int c = 0; c < 3; ++c) {
@@ -170,6 +173,10 @@ void Renderer::apply_quality(int level) {
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
         }
     }
+    // What a player waits for when choosing a level: shaders, meshes and textures.
+    log_info("front: quality ", level, " applied in ",
+             static_cast<int>(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count()),
+             " ms");
 }
 
 void Renderer::ensure_target(int w, int h) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 #include "platform/engine/math.h"
 
@@ -159,6 +160,18 @@ std::vector<std::uint8_t> generate_texture(Material material, int size) {
             px[i++] = to_byte(t.h);
         }
     return px;
+}
+
+std::vector<std::vector<std::uint8_t>> generate_textures(int size) {
+    std::vector<std::vector<std::uint8_t>> out(static_cast<std::size_t>(kMaterialCount));
+    std::vector<std::thread> workers;
+    workers.reserve(out.size());
+    for (int m = 0; m < kMaterialCount; ++m)
+        workers.emplace_back([&out, m, size] {
+            out[static_cast<std::size_t>(m)] = generate_texture(static_cast<Material>(m), size);
+        });
+    for (std::thread& w : workers) w.join();
+    return out;
 }
 
 }  // namespace vt::front

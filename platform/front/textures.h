@@ -14,4 +14,8 @@ namespace vt::front {
 // spans one texture repeat (about a metre of surface). `size` is clamped to 8..1024.
 std::vector<std::uint8_t> generate_texture(Material material, int size);
 
+// Every material's texture, indexed by Material, each made on a thread of its own: a
+// quality change waits for the slowest one instead of their sum.
+std::vector<std::vector<std::uint8_t>> generate_textures(int size);
+
 }  // namespace vt::front

@@ -30,12 +30,15 @@ double mean_step(const std::vector<std::uint8_t>& px, int size, bool across_seam
 
 TEST(TextureTest, EveryMaterialIsTheSameEachRunTilesAndLooksItsOwn) {
     std::vector<double> means;
+    const auto all = generate_textures(64);  // made in parallel: the same pixels
+    ASSERT_EQ(all.size(), static_cast<std::size_t>(kMaterialCount));
     for (int m = 0; m < kMaterialCount; ++m) {
         const auto mat = static_cast<Material>(m);
         SCOPED_TRACE(m);
         auto a = generate_texture(mat, 64);
         ASSERT_EQ(a.size(), 64u * 64u * 4u);
         EXPECT_EQ(a, generate_texture(mat, 64));
+        EXPECT_EQ(a, all[static_cast<std::size_t>(m)]);
         // The seam is no harsher than the texture's own grain.
         EXPECT_LE(mean_step(a, 64, true), mean_step(a, 64, false) * 2.5 + 6);
         double r = 0, b = 0;
