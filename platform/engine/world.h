@@ -109,6 +109,12 @@ public:
     }
     // Scene roots first, then persistent ones, in creation order.
     std::vector<Object*> roots() const;
+    // The same, without a list: f(Object&) on each.
+    template <class F>
+    void for_each_root(F&& f) const {
+        for (auto* list : {&roots_, &persistent_})
+            for (auto& r : *list) f(*r);
+    }
     // Live components in scene order (the per-frame list), for tools.
     const std::vector<Component*>& components() const { return live_; }
     // Live components, then those attached since the last frame began, in order.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <string>
+#include <string_view>
 
 namespace vt::front {
 
@@ -43,25 +43,29 @@ constexpr Rule kRules[] = {
     {"rock", Material::Concrete},
 };
 
-std::string lower(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
+// Compared without a lowered copy of the name: the draw list asks for every object of
+// the level in every frame.
+bool same_letter(char a, char lower_b) { return std::tolower(static_cast<unsigned char>(a)) == lower_b; }
+
+bool equals_ignoring_case(std::string_view s, std::string_view lower_word) {
+    return s.size() == lower_word.size() && std::equal(s.begin(), s.end(), lower_word.begin(), same_letter);
+}
+
+bool contains_ignoring_case(std::string_view s, std::string_view lower_word) {
+    return std::search(s.begin(), s.end(), lower_word.begin(), lower_word.end(), same_letter) != s.end();
 }
 
 }  // namespace
 
 Material material_named(std::string_view name, Material fallback) {
-    const std::string n = lower(name);
     for (int i = 0; i < kMaterialCount; ++i)
-        if (kNames[static_cast<std::size_t>(i)] == n) return static_cast<Material>(i);
+        if (equals_ignoring_case(name, kNames[static_cast<std::size_t>(i)])) return static_cast<Material>(i);
     return fallback;
 }
 
 Material material_for_object(std::string_view name, Material ground) {
-    const std::string n = lower(name);
     for (const Rule& r : kRules)
-        if (n.find(r.word) != std::string::npos) return r.material == Material::Count ? ground : r.material;
+        if (contains_ignoring_case(name, r.word)) return r.material == Material::Count ? ground : r.material;
     return Material::Concrete;
 }
 

@@ -47,7 +47,7 @@ void walk(const Object& o, const GuiRect& parent_rect, float scale, int sort, bo
 template <class F>
 void walk_world(const World& w, float sw, float sh, F& visit) {
     const GuiRect screen{0, 0, sw, sh};
-    for (Object* r : w.roots()) walk(*r, screen, 1.0f, 0, false, screen, visit);
+    w.for_each_root([&](const Object& r) { walk(r, screen, 1.0f, 0, false, screen, visit); });
 }
 
 Selectable* enabled_control(const Object& o) {
@@ -187,8 +187,11 @@ void EventSystem::draw_list(std::vector<UiDrawItem>& out) const {
         }
     };
     walk_world(world(), screen_width(), screen_height(), visit);
-    std::stable_sort(out.begin(), out.end(),
-                     [](const UiDrawItem& a, const UiDrawItem& b) { return a.sort_order < b.sort_order; });
+    // Stable by canvas order, in place: std::stable_sort takes a buffer in every frame,
+    // and the walk leaves the items nearly sorted already.
+    auto by_order = [](const UiDrawItem& a, const UiDrawItem& b) { return a.sort_order < b.sort_order; };
+    for (auto it = out.begin(); it != out.end(); ++it)
+        std::rotate(std::upper_bound(out.begin(), it, *it, by_order), it, it + 1);
 }
 
 bool EventSystem::sprite_exists(const std::string& name, const std::string& who) {

@@ -202,5 +202,17 @@ TEST_F(EventSystemTest, DrawListIsInDrawingOrderWithoutHiddenThings) {
                                                "Frame:Image"}));
 }
 
+// Canvases draw by sort order; within one order, in scene order.
+TEST_F(EventSystemTest, DrawListSortsCanvasesStablyByTheirOrder) {
+    const std::pair<const char*, int> canvases[] = {{"A", 5}, {"B", -1}, {"C", 5}, {"D", 0}, {"E", -1}};
+    for (const auto& [name, sort] : canvases) {
+        Object* c = canvas(name, sort);
+        for (const char* child : {"1", "2"}) button(c, std::string(name) + child, 0, 0, 10, 10);
+    }
+    std::vector<std::string> drawn;
+    for (const UiDrawItem& item : events().draw_list()) drawn.push_back(item.component->object().name());
+    EXPECT_EQ(drawn, (std::vector<std::string>{"B1", "B2", "E1", "E2", "D1", "D2", "A1", "A2", "C1", "C2"}));
+}
+
 }  // namespace
 }  // namespace vt
