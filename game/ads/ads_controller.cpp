@@ -394,7 +394,7 @@ vt::Routine AdsController::SHowAds() {
     // Game time: while a pause holds the time scale at 0, the screen stays up here.
     co_await vt::wait_seconds(0.25);
     CompleteAds();
-    world().set_time_scale(1);
+    SetTimeScale(world(), 1);
     co_await vt::wait_seconds(1.25);
     if (vt::Object* loading = _LoadingScreen.get()) loading->set_active(false);
 }

@@ -98,6 +98,12 @@ public:
     // Starts SHowAds (loading screen, break interstitial, time scale 1) when online.
     void LevelPauseCompletePanel();
 
+    // The one way the game sets the time scale. A video of the second network stops time
+    // while it covers the screen; a scale asked for meanwhile (a pause panel opening: 0,
+    // its Resume: 1) is the one the video's end puts back, so time stays stopped behind
+    // any panel that stopped it, however that panel came up.
+    static void SetTimeScale(vt::World& world, float scale);
+
     // --- second SDK reports (the controller is its initialisation, load and show listener)
     void OnInitializationComplete();
     void OnInitializationFailed(vt::SecondSdkInitError error, const std::string& message);
@@ -154,8 +160,9 @@ private:
     // Held by the controller alone: the second SDK keeps it weakly, so reports stop
     // when the controller goes.
     std::shared_ptr<SecondSdkListener> listener_;
-    // The time scale when the second SDK's video now playing started; empty otherwise.
-    std::optional<float> time_scale_before_video_;
+    // While the second SDK's video plays: the time scale to put back at its end (the scale
+    // when it started, or the one the game asked for since). Empty when no video plays.
+    std::optional<float> time_scale_after_video_;
     std::array<AdLoadRetry, 5> retries_;
     // Reachability at the previous frame: a change to reachable retries at once.
     bool was_online_ = true;

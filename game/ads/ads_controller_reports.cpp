@@ -171,7 +171,7 @@ void AdsController::OnShowStart(const std::string& placement) {
     // The game stands still while the video plays. A video may start behind a panel
     // that has already stopped time (pause, completion, failure): its end must not
     // set the level running behind that panel.
-    if (!time_scale_before_video_) time_scale_before_video_ = world().time_scale();
+    if (!time_scale_after_video_) time_scale_after_video_ = world().time_scale();
     world().set_time_scale(0);
 }
 
@@ -183,12 +183,20 @@ void AdsController::OnShowComplete(const std::string& placement, vt::ShowComplet
         vt::log_info("rewared Player");
         OnUserEarnedRewardEvent.invoke();
     }
-    // Back to the time scale of the video's start, unless the game has set one of its
-    // own meanwhile.
-    if (time_scale_before_video_) {
-        if (world().time_scale() == 0) world().set_time_scale(*time_scale_before_video_);
-        time_scale_before_video_.reset();
+    // Back to the scale of the video's start, or the one the game asked for meanwhile.
+    if (time_scale_after_video_) {
+        if (world().time_scale() == 0) world().set_time_scale(*time_scale_after_video_);
+        time_scale_after_video_.reset();
     }
+}
+
+void AdsController::SetTimeScale(vt::World& world, float scale) {
+    AdsController* c = _instance.get();
+    if (c && c->time_scale_after_video_ && &c->world() == &world) {
+        c->time_scale_after_video_ = scale;
+        return;
+    }
+    world.set_time_scale(scale);
 }
 
 // --- loads asked for again

@@ -94,7 +94,7 @@ VT_COMPONENT(GameController) {
 
 void GameController::on_create() {
     choose_environment();
-    world().set_time_scale(1);
+    AdsController::SetTimeScale(world(), 1);
     _Instance = handle<GameController>();
     // The kit and the HUD kit call back into whichever level is loaded.
     install_kit_hooks();
@@ -250,7 +250,7 @@ void GameController::OnPause() {
 
 // Real-time waits: the game stands still behind the pause panel.
 vt::Routine GameController::ShowAds() {
-    world().set_time_scale(0);
+    AdsController::SetTimeScale(world(), 0);
     set_active(LoadingScreen, true);
     co_await vt::wait_real(0.5);
     level::ads(*this, "CompleteAds", [](AdsController& a) {
@@ -266,20 +266,20 @@ void GameController::OnResume() {
     level::ads(*this, "HideBannerNative", [](AdsController& a) { a.HideBannerNative(); });
     // Resuming always turns the sound on, whatever the stored setting says.
     vt::AudioListener::set_volume(1);
-    world().set_time_scale(1);
+    AdsController::SetTimeScale(world(), 1);
     set_active(PausePannel, false);
 }
 
 void GameController::OnMainMenu() {
     start_routine(ShowAds2("MainMenu"));
     set_active(LoadingScreen, true);
-    world().set_time_scale(1);
+    AdsController::SetTimeScale(world(), 1);
     MainMenuController::ModeNo = 0;
 }
 
 void GameController::OnRestart() {
     set_active(LoadingScreen, true);
-    world().set_time_scale(1);
+    AdsController::SetTimeScale(world(), 1);
     start_routine(ShowAds2("GamePlay"));
 }
 

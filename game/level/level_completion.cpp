@@ -86,7 +86,7 @@ vt::Routine GameController::CompleteLevelSteps() {
     co_await vt::wait_seconds(2);
     set_active(MissionCompletenotifcation, false);
     set_active(LoadingScreen, true);
-    world().set_time_scale(0);
+    AdsController::SetTimeScale(world(), 0);
     co_await vt::wait_real(0.5);
     vt::AudioListener::set_volume(0);
     level::ads(*this, "CompleteAds", [](AdsController& a) {
@@ -118,7 +118,7 @@ void GameController::pay_reward() {
 
 // Real-time waits throughout: time stops at the first step.
 vt::Routine GameController::FailedLevel() {
-    world().set_time_scale(0);
+    AdsController::SetTimeScale(world(), 0);
     vt::game_stats().record("LevelFailed" + std::to_string(Constants::selectedLevel));
     set_active(LoadingScreen, true);
     co_await vt::wait_real(0.5);
@@ -137,7 +137,7 @@ vt::Routine GameController::FailedLevel() {
 }
 
 void GameController::OnNext() {
-    world().set_time_scale(1);
+    AdsController::SetTimeScale(world(), 1);
     const int unlocked = keys::UnlockedLevels.get(0);
     const int current = keys::CurrentLevel.get(0);
     // A completed newest level already moved "CurrentLevel" on; an older one did not.
@@ -148,5 +148,5 @@ void GameController::OnNext() {
     start_routine(ShowAds2("GamePlay"));
     set_active(LoadingScreen, true);
     keys::Action.set("Next");
-    world().set_time_scale(1);
+    AdsController::SetTimeScale(world(), 1);
 }

@@ -103,7 +103,7 @@ void MainMenuController::on_start() {
     keys::Lock(0).set(keys::kUnlocked);
     if (vt::Object* models = menus::Required(*this, GunModels, "GunModels"))
         GunCount = static_cast<int>(models->child_count()) - 1;
-    world().set_time_scale(1);
+    AdsController::SetTimeScale(world(), 1);
 
     // One pass: each map looks at the count its predecessor has after its own step, so
     // a first run opens map 0 only, and "UnlockLevels" = 5 opens map 1 but not map 2.

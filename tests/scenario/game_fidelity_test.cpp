@@ -1,5 +1,6 @@
 // The game layer on the shipped content, through the headless console: stored values
-// out of their range, the mission flow's start-up, both forms of SelectLevel.
+// out of their range, the mission flow's start-up, both forms of SelectLevel, the time
+// scale behind a pause that came up during a break video.
 #include <gtest/gtest.h>
 
 #include "tests/support/console_run.h"
@@ -54,6 +55,28 @@ TEST(GameFidelity, StoredValuesOutOfRangeStartAPlayableGame) {
         {"static enemiesActive", "3", "level -2147483648 is played as level 1"},
         {"log-has \"stored \\\"CurrentLevel\\\" holds -2147483648\"", "true"},
     }));
+}
+
+TEST(GameFidelity, AVideoEndingBehindThePausePanelLeavesTimeStopped) {
+    app::Options o;
+    o.seed = 3;
+    o.memory_mb = 4096;
+    EXPECT_TRUE(plays({
+        {"ads fill first off\nboot\nframes 1\nwait 3\ncall MainMenuController.Playsurvivalmode\nload GamePlay\n"
+         "frames 3\nwait 5.3\nkill 3\nframes 2\nwait 3.6"},
+        {"ads shown", "second:interstitialVideo", "the break video between waves covers the screen"},
+        {"call GameController.OnPause"},
+        {"wait 4"},
+        {"active GameController.PausePannel", "true"},
+        {"timescale", "0", "the video is over, the pause panel is not"},
+        {"enemies", "0", "no wave spawns behind the panel"},
+        {"call GameController.OnResume"},
+        {"timescale", "1"},
+        {"wait 8"},
+        {"enemies", "0", "12 s after the last kill, 3.6 of them before the pause: no time passed behind it"},
+        {"wait 1.5"},
+        {"enemies", "4", "the next wave comes once play has run its 12 s"},
+    }, o));
 }
 
 }  // namespace
