@@ -148,7 +148,8 @@ const char* FieldTraits<TemplateRef>::kind() { return "template"; }
 bool FieldTraits<TemplateRef>::validate(nlohmann::json& v, ValidateContext& c) {
     if (v.is_null()) return true;
     if (!v.is_string()) return c.fail("expected a template name");
-    if (!c.template_exists(v.get<std::string>())) return c.fail("no template named \"" + v.get<std::string>() + "\"");
+    std::string why;
+    if (!c.check_template(v.get<std::string>(), why)) return c.fail(why);
     return true;
 }
 void FieldTraits<TemplateRef>::apply(TemplateRef& m, const nlohmann::json& v, ApplyContext&) {

@@ -26,7 +26,9 @@ struct ValidateContext {
     virtual int resolve_path(const std::string& path) const = 0;
     // Whether that object carries a component of the named type (or a subtype).
     virtual bool object_has(int index, const std::string& type_name) const = 0;
-    virtual bool template_exists(const std::string& name) = 0;
+    // Whether the named template exists and its file, with every template it names in
+    // turn, is one the loader accepts; `why` says what is wrong when not.
+    virtual bool check_template(const std::string& name, std::string& why) = 0;
     std::string error;
     bool fail(std::string msg) {
         error = std::move(msg);

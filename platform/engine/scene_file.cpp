@@ -136,7 +136,21 @@ public:
         return false;
     }
 
-    bool template_exists(const std::string& name) override { return cache_.exists(name); }
+    // A template named by a field is read and checked now, with the templates it names,
+    // so that a scene whose enemies could never be made is refused when it loads, not
+    // at the first spawn. One already being read above this file is checked there.
+    bool check_template(const std::string& name, std::string& why) override {
+        if (!cache_.exists(name)) {
+            why = "no template named \"" + name + "\"";
+            return false;
+        }
+        for (const std::string& c : chain_)
+            if (c == name) return true;
+        std::string error;
+        if (cache_.load(name, chain_, error)) return true;
+        why = "template \"" + name + "\" is refused: " + error;
+        return false;
+    }
 
 private:
     struct Pending {

@@ -100,5 +100,44 @@ TEST(Acceptance, ARefusedSceneFileIsNamedAndTheMenuStays) {
     EXPECT_TRUE(plays(steps, o));
 }
 
+// A template the level names, or one such a template names in turn, that the loader would
+// refuse at the first spawn refuses the level when it loads: it could never be won.
+TEST(Acceptance, ALevelWhoseTemplatesAreRefusedIsNotLoaded) {
+    struct Case {
+        std::vector<std::string> templates;
+        const char* field;
+        const char* reason;
+    };
+    const std::vector<Case> cases{
+        {{"Enemies/Grunt", "Enemies/Heavy", "Enemies/Scout"}, "\"hitPoints\"",
+         "template \"Enemies/Grunt\" is refused: *field 'hitPoints': 1e+39 does not fit a float"},
+        {{"Bodies/ScoutBody"}, "\"mass\"",
+         "template \"Enemies/Scout\" is refused: *template \"Bodies/ScoutBody\" is refused: *field 'mass'*"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        fs::copy(app::default_content_dir(), dir.path(), fs::copy_options::recursive);
+        for (const std::string& t : c.templates) {
+            const fs::path file = dir.path() / "templates" / (t + ".json");
+            std::ifstream in(file);
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            std::size_t at = text.find(c.field);
+            ASSERT_NE(at, std::string::npos) << t;
+            at = text.find(':', at) + 1;
+            const std::size_t end = text.find_first_of(",\n}", at);
+            text.replace(at, end - at, " 1e39");
+            std::ofstream(file) << text;
+        }
+        app::Options o;
+        o.content = dir.path().string();
+        EXPECT_TRUE(plays({
+            {"boot"},
+            {"load GamePlay", std::string("error: scene GamePlay was not loaded: *") + c.reason + "*"},
+            {"scene", "MainMenu", "the menu stays"},
+            {"enemies", "0"},
+        }, o)) << c.templates.front();
+    }
+}
+
 }  // namespace
 }  // namespace vt::test
