@@ -120,6 +120,7 @@ private:
     // The model (child i of GunModels) or null, logged.
     vt::Object* GunModel(int i);
     void ShowGunModel(int i, bool on);
+    void ShowGunSpec(int shown);
     void ShowTotalCoins(int coins);
     void CompleteAdsOnController();
 

@@ -17,6 +17,15 @@ void MainMenuController::ShowGunModel(int i, bool on) {
     if (vt::Object* model = GunModel(i)) model->set_active(on);
 }
 
+// The stats beside the model must be the shown gun's: only its panel is up. A missing
+// panel is skipped.
+void MainMenuController::ShowGunSpec(int shown) {
+    vt::Object* panels = GunSpec.get();
+    if (!panels) return;
+    for (std::size_t i = 0; i < panels->child_count(); ++i)
+        if (vt::Object* panel = panels->child(i)) panel->set_active(static_cast<int>(i) == shown);
+}
+
 void MainMenuController::UpdateUI() {
     const bool owned = keys::Lock(GunID).get("") == keys::kUnlocked;
     menus::SetActive(*this, BuyGunSelectionButton, "BuyGunSelectionButton", !owned);
@@ -45,6 +54,7 @@ void MainMenuController::Next() {
         ShowGunModel(0, true);
         GunID = 0;
     }
+    ShowGunSpec(GunID);
     UpdateUI();
 }
 
@@ -58,6 +68,7 @@ void MainMenuController::Previous() {
         ShowGunModel(0, false);
         ShowGunModel(GunCount, true);
     }
+    ShowGunSpec(GunID);
     UpdateUI();
 }
 
@@ -70,13 +81,9 @@ void MainMenuController::GunSelect(int Id) {
         vt::component_error(*this, "GunSelect: there is no gun ", Id, " (GunModels has ", count, ")");
         return;
     }
-    vt::Object* panels = GunSpec.get();  // a missing detail panel is skipped
-    for (int i = 0; i < count; ++i) {
-        ShowGunModel(i, false);
-        if (vt::Object* panel = panels ? panels->child(static_cast<std::size_t>(i)) : nullptr) panel->set_active(false);
-    }
+    for (int i = 0; i < count; ++i) ShowGunModel(i, false);
     ShowGunModel(Id, true);
-    if (vt::Object* panel = panels ? panels->child(static_cast<std::size_t>(Id)) : nullptr) panel->set_active(true);
+    ShowGunSpec(Id);
     GunID = Id;
     UpdateUI();
 }

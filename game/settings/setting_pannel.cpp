@@ -39,6 +39,10 @@ T* required(const SettingPannel& panel, const vt::Handle<T>& field, const char* 
 void SettingPannel::on_enable() {
     _audioSource = vt::Handle<vt::AudioSource>(world().find_component<vt::AudioSource>());
 
+    // The toggle shows the stored choice, as the level will apply it (on unless "False"
+    // was stored), without writing it back: its scene state is only a default.
+    if (vt::Toggle* autofire = _AutoFireToggle.get()) autofire->set_is_on_without_notify(keys::AutoFire.get_bool(true));
+
     // Setting a slider reports the change when the value differs, and the slider's
     // binding then stores it again: harmless, and it keeps the store and the slider agreed.
     vt::Slider* sensitivity = required(*this, _Senstivyslider, "_Senstivyslider", "open");

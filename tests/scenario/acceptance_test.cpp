@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/host.h"
 #include "tests/support/console_run.h"
 #include "tests/support/temp_dir.h"
@@ -136,6 +138,52 @@ TEST(Acceptance, ALevelWhoseTemplatesAreRefusedIsNotLoaded) {
             {"scene", "MainMenu", "the menu stays"},
             {"enemies", "0"},
         }, o)) << c.templates.front();
+    }
+}
+
+// Shop gun i is kit weapon i + 3 in the level: the bars beside each shop gun must order the
+// guns as the kit's figures do, or the player buys a gun the shop never showed.
+TEST(Acceptance, TheShopsStatBarsOrderTheGunsAsTheLevelsWeaponsDo) {
+    using nlohmann::json;
+    const fs::path content = app::default_content_dir();
+    const json menu = json::parse(std::ifstream(content / "templates/Menus/MainMenu.json"));
+    const json level = json::parse(std::ifstream(content / "scenes/GamePlay.json"));
+    auto child = [](const json& o, const std::string& name) -> const json& {
+        for (const json& c : o.at("children"))
+            if (c.value("name", "") == name) return c;
+        throw std::runtime_error("no child " + name);
+    };
+    auto fields = [](const json& o, const std::string& type) -> const json& {
+        for (const json& c : o.at("components"))
+            if (c.at("type") == type) return c.at("fields");
+        throw std::runtime_error("no component " + type);
+    };
+    const json& details = child(child(menu.at("object"), "GunSelection"), "Details");
+    const json* weapons = nullptr;
+    for (const json& o : level.at("objects"))
+        if (o.value("name", "") == "Player") weapons = &child(child(o, "Camera"), "Weapons");
+    ASSERT_NE(weapons, nullptr);
+    const std::size_t guns = details.at("children").size();
+    ASSERT_EQ(guns, 6u);
+    struct Stat {
+        const char* bar;
+        const char* field;
+        double sign;  // +1: a longer bar is a larger figure; -1: a smaller one (seconds between shots)
+    };
+    for (const Stat& st : {Stat{"DamageBar", "damage", 1}, Stat{"FireRateBar", "fire_rate", -1}, Stat{"RangeBar", "range", 1}}) {
+        std::vector<double> bar, figure;
+        for (std::size_t i = 0; i < guns; ++i) {
+            const json& panel = details.at("children").at(i);
+            bar.push_back(fields(child(child(panel, st.bar), "Fill"), "Image").at("fill_amount").get<double>());
+            figure.push_back(st.sign * fields(weapons->at("children").at(i + 3), "WeaponBehavior").at(st.field).get<double>());
+        }
+        for (std::size_t a = 0; a < guns; ++a) {
+            for (std::size_t b = 0; b < guns; ++b) {
+                if (bar[a] < bar[b]) {
+                    EXPECT_LE(figure[a], figure[b]) << st.bar << ": shop gun " << a << " shows less than gun " << b;
+                }
+            }
+        }
     }
 }
 

@@ -68,6 +68,34 @@ TEST(MenusScenario, TheMapFlowBuysAGunChecksTheLockAndLoadsTheLevel) {
                        {"static ModeNo", "0"}}));
 }
 
+// Stepping through the guns keeps the stats beside the model the shown gun's, both ways
+// and round the ends; the gun played is the one the shop showed.
+TEST(MenusScenario, TheShownGunsSpecificationPanelFollowsNextAndPrevious) {
+    const std::string d = "Menu/GunSelection/Details/Detail";
+    EXPECT_TRUE(plays({{"boot"},
+                       {"press Menu/Main/Play"},
+                       {"wait 2.6"},
+                       {"active " + d + "0", "true"},
+                       {"press Menu/GunSelection/Next"},
+                       {"active " + d + "1", "true"},
+                       {"active " + d + "0", "false"},
+                       {"press Menu/GunSelection/Previous"},
+                       {"press Menu/GunSelection/Previous"},
+                       {"active " + d + "5", "true", "wrapped to the last gun"},
+                       {"active " + d + "0", "false"},
+                       {"active " + d + "1", "false"},
+                       {"press Menu/GunSelection/Next"},
+                       {"active " + d + "0", "true", "wrapped to gun 0"},
+                       {"active " + d + "5", "false"},
+                       {"press Menu/GunSelection/Play"},
+                       {"press Menu/LevelChoice/Maps/Map0"},
+                       {"press " + kMapLevels + "Map0/Buttons/Level1"},
+                       {"until-scene GamePlay"},
+                       {"wait 1"},
+                       {"field PlayerWeapons.current_weapon", "3"},
+                       {"field Player/Camera/Weapons/VX9:WeaponBehavior.range", "120", "the sidearm the shop sold"}}));
+}
+
 TEST(MenusScenario, SurvivalIsPlayedAgainAfterGoingBackThroughGunSelection) {
     EXPECT_TRUE(plays({{"boot"},
                        {"press Menu/Main/Survival"},

@@ -51,6 +51,27 @@ TEST(SettingsScenario, ThePanelsControlsStoreAndApplyTheirSettings) {
                        {"get string AutoFire", "False"}}));
 }
 
+// The toggle shows what the level will do, whatever its scene state, and opening the panel
+// writes nothing.
+TEST(SettingsScenario, TheAutoFireToggleOpensShowingTheStoredSetting) {
+    const std::string toggle = kPanel + "/AutoFire:Toggle.is_on";
+    EXPECT_TRUE(plays({{"boot"},
+                       {"call MainMenuController.OnSetting \"Open\""},
+                       {"field " + toggle, "true", "a fresh install: auto-fire on"},
+                       {"has AutoFire", "false", "shown, not written"},
+                       {"press " + kPanel + "/AutoFire"},
+                       {"get string AutoFire", "False"},
+                       {"call MainMenuController.OnSetting \"Close\""},
+                       {"set string AutoFire True"},
+                       {"call MainMenuController.OnSetting \"Open\""},
+                       {"field " + toggle, "true"},
+                       {"call MainMenuController.OnSetting \"Close\""},
+                       {"set string AutoFire False"},
+                       {"call MainMenuController.OnSetting \"Open\""},
+                       {"field " + toggle, "false", "turned off in an earlier run"},
+                       {"get string AutoFire", "False"}}));
+}
+
 TEST(SettingsScenario, TheFeedbackAndShareButtonsReachTheMailAppAndTheShareReceivers) {
     const std::string p = kPanel;
     ConsoleResult r = run_console(

@@ -82,7 +82,7 @@ TEST_F(ShippedContentTest, EnemiesHaveLimbsAHeadShotLimbAnAimTargetAndABillboard
             Object* g = world().instantiate(gun.name, {}, Quat::identity());
             ASSERT_NE(g, nullptr) << gun.name;
             const int index = g->get_component<WeaponPickup>()->weapon_index;
-            EXPECT_TRUE(index == 16 || index == 3) << gun.name;
+            EXPECT_TRUE(index == 22 || index == 9) << gun.name;  // the kit's M4 and Carbon
         }
     }
     Object* body = world().instantiate("Bodies/ScoutBody", {}, Quat::identity());

@@ -22,7 +22,8 @@ TEST_F(GunSelection, NextAndPreviousWrapAroundTheModels) {
     EXPECT_EQ(shown_gun(), 0);
 }
 
-TEST_F(GunSelection, GunSelectShowsModelAndSpecAndNextLeavesTheSpecAlone) {
+// The stats beside the model stay the shown gun's when the arrows step on.
+TEST_F(GunSelection, GunSelectAndTheArrowsShowTheShownGunsSpec) {
     build();
     const int before = clicks();
     menu->GunSelect(2);
@@ -31,8 +32,9 @@ TEST_F(GunSelection, GunSelectShowsModelAndSpecAndNextLeavesTheSpecAlone) {
     for (int i = 0; i < 6; ++i) EXPECT_EQ(detail(i)->active_self(), i == 2) << i;
     menu->Next();
     EXPECT_EQ(shown_gun(), 3);
-    EXPECT_TRUE(detail(2)->active_self());
-    EXPECT_FALSE(detail(3)->active_self());
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(detail(i)->active_self(), i == 3) << i;
+    menu->Previous();
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(detail(i)->active_self(), i == 2) << i;
     EXPECT_EQ(clicks(), before + 1);  // the carousel arrows make no click
 }
 
