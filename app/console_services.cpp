@@ -32,8 +32,10 @@ void add_service_commands(Console& con) {
         if (!is_type(a[0].text)) return c.fail("get takes int, float or string");
         Store& s = game_store();
         const std::string& key = a[1].text;
-        // "absent" also for a key stored with another type: the read would give its default.
-        if (!s.has_key(key) || s.type_of(key) != a[0].text) return c.print("absent");
+        if (!s.has_key(key)) return c.print("absent");
+        // A key of another type is there (`has` says so): saying "absent" would hide it.
+        if (const std::string stored = s.type_of(key); stored != a[0].text)
+            return c.fail(key + " is stored as " + (stored.empty() ? std::string("an unknown type") : stored) + ", not " + a[0].text);
         if (a[0].text == "int") c.print(std::to_string(s.get_int(key)));
         else if (a[0].text == "float") c.print(format_float(s.get_float(key, 0)));
         else c.print(s.get_string(key));

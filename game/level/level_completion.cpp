@@ -105,13 +105,21 @@ void GameController::pay_reward() {
     // Survival and any other mode outside the maps pay nothing here.
     std::optional<keys::IntKey> key = keys::LevelNoOfMap(mode);
     if (!key) return;
+    // The key reads a stored level below 1 as level 1; one beyond the list is paid as the
+    // last level, so both ends of a stored value out of range pay the nearest level.
     const int chosen = key->get(1);
-    if (chosen < 1 || chosen > static_cast<int>(Reward.size())) {
-        vt::component_error(*this, "stored ", key->name(), " ", chosen, " has no Reward entry ", chosen - 1, " (",
-                      Reward.size(), " entries); no reward is paid");
+    const int levels = static_cast<int>(Reward.size());
+    if (levels == 0) {
+        vt::component_error(*this, "Reward has no entries; no reward is paid");
         return;
     }
-    const int reward = Reward[static_cast<std::size_t>(chosen - 1)];
+    int paid = chosen;
+    if (chosen > levels) {
+        paid = levels;
+        vt::component_error(*this, "stored ", key->name(), " ", chosen, " is beyond the ", levels,
+                            " Reward entries; level ", paid, "'s reward is paid");
+    }
+    const int reward = Reward[static_cast<std::size_t>(paid - 1)];
     if (vt::Text* label = RewardsText.get()) label->set_text(std::to_string(reward));
     keys::TotalCoins.add(reward);
 }

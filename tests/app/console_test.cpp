@@ -102,8 +102,8 @@ TEST(Console, StoreCommandsKeepTypes) {
         "has Nothing\n"
         "set int Bad x\n");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.lines(), (std::vector<std::string>{"absent", "250", "absent", "2.5", "False", "true", "false",
-                                                   "error: not an int: x"}));
+    EXPECT_EQ(r.lines(), (std::vector<std::string>{"absent", "250", "error: TotalCoins is stored as int, not string", "2.5",
+                                                   "False", "true", "false", "error: not an int: x"}));
 }
 
 TEST(Console, AsyncLoadOfTheDemoReachesDone) {

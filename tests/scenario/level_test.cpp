@@ -169,8 +169,8 @@ TEST(LevelScenario, BrokenStoredValuesStartAPlayableLevel) {
                        {"call GameController.CompleteLevel"},
                        {"wait 6"},
                        {"active GameController.CompletePannel", "true"},
-                       {"get int TotalCoins", "10", "no reward entry, no coins"},
-                       {"log-has \"stored LevelNo 40 has no Reward entry\"", "true"}}));
+                       {"get int TotalCoins", "810", "beyond the list: the last level's 800"},
+                       {"log-has \"stored LevelNo 40 is beyond the 12 Reward entries\"", "true"}}));
 }
 
 }  // namespace

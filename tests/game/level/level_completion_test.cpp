@@ -140,13 +140,16 @@ TEST_F(LevelCompletionTest, RewardFollowsTheChosenLevelOfTheCurrentMap) {
     }
 }
 
-TEST_F(LevelCompletionTest, ChosenLevelOutsideTheRewardListPaysNothingAndBelowOneIsLevelOne) {
+// Both ends of a chosen level out of range pay the nearest level: a completed level always
+// pays something.
+TEST_F(LevelCompletionTest, ChosenLevelOutsideTheRewardListPaysTheNearestLevel) {
     struct Case {
         int chosen;
         const char* reward;  // shown and added to the 25 coins held
         const char* error;
     };
-    const Case cases[] = {{13, "0", "GameController at GamePlay: stored LevelNo 13 has no Reward entry"},
+    const Case cases[] = {{13, "800", "GameController at GamePlay: stored LevelNo 13 is beyond the 12 Reward entries; level 12's reward is paid"},
+                          {12, "800", ""},
                           {0, "100", "stored \"LevelNo\" holds 0, outside 1 to 1000000; read as 1"},
                           {-2, "100", "stored \"LevelNo\" holds -2, outside 1 to 1000000; read as 1"}};
     for (const Case& c : cases) {
@@ -161,7 +164,9 @@ TEST_F(LevelCompletionTest, ChosenLevelOutsideTheRewardListPaysNothingAndBelowOn
         EXPECT_TRUE(complete_panel->active_self());
         EXPECT_EQ(rewards_text->text, c.reward);
         EXPECT_EQ(keys::TotalCoins.get(0), 25 + std::stoi(c.reward));
-        EXPECT_TRUE(logged(c.error));
+        if (*c.error) {
+            EXPECT_TRUE(logged(c.error));
+        }
     }
 }
 
