@@ -4,6 +4,7 @@
 #include "platform/adsdk/ad_networks.h"
 #include "platform/adsdk/simulated_first_sdk.h"
 #include "platform/adsdk/simulated_second_sdk.h"
+#include "platform/audio/audio.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/ui/event_system.h"
 #include "platform/device/device_services.h"
@@ -104,6 +105,9 @@ void add_service_commands(Console& con) {
     });
     con.add("volume", [](Console& c, const std::vector<Arg>& a) {
         if (c.expect_args(a, 0, 0, "volume")) c.print(format_float(AudioListener::volume()));
+    });
+    con.add("sounds", [](Console& c, const std::vector<Arg>& a) {
+        if (c.expect_args(a, 0, 0, "sounds")) c.print(audio().take_heard());
     });
     con.add("press", [](Console& c, const std::vector<Arg>& a) {
         if (!c.expect_args(a, 1, 1, "press PATH")) return;

@@ -2,14 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
+#include <cstdio>
 
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/null_audio_backend.h"
+#include "platform/audio/sound_files.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
 #include "platform/engine/render.h"
 #include "platform/engine/scene_file.h"
+#include "platform/engine/transform.h"
 #include "platform/engine/world.h"
 
 namespace vt {
@@ -24,17 +26,15 @@ public:
 
 float clamp01(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); }
 
-bool listener_position(Vec3& out) {
+bool listener_ears(Ears& out) {
     if (!World::current_ptr()) return false;
-    if (AudioListener* l = AudioListener::main()) {
-        out = l->transform().position();
-        return true;
-    }
-    if (Camera* c = Camera::main()) {
-        out = c->transform().position();
-        return true;
-    }
-    return false;
+    const Transform* t = nullptr;
+    if (AudioListener* l = AudioListener::main()) t = &l->transform();
+    else if (Camera* c = Camera::main()) t = &c->transform();
+    if (!t) return false;
+    out.position = t->position();
+    out.right = t->right();
+    return true;
 }
 
 }  // namespace
@@ -69,7 +69,8 @@ const Audio::Clip& Audio::find_clip(std::string_view name, std::string_view who)
     link_world();
     if (name.empty()) return kNone;
     World* w = World::current_ptr();
-    const std::string& dir = w ? w->content_dir() : kNone.file;
+    const std::string no_dir;
+    const std::string& dir = w ? w->content_dir() : no_dir;
     if (dir != clips_dir_) {
         clips_.clear();
         clips_dir_ = dir;
@@ -81,13 +82,21 @@ const Audio::Clip& Audio::find_clip(std::string_view name, std::string_view who)
         log_error(who, ": \"", clip, "\" is not a valid sound clip name");
         return c;
     }
-    std::string file = (dir.empty() ? std::string() : dir + "/") + "sounds/" + clip + ".wav";
-    if (!loaded_.count(file)) {
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(file, ec)) {
-            log_error(who, ": no sound clip \"", clip, "\" (looked for sounds/", clip, ".wav)");
-            return c;
+    const std::string base = (dir.empty() ? std::string() : dir + "/") + "sounds/" + clip;
+    std::vector<std::string> files;
+    for (const char* ext : {".wav", ".ogg"})
+        if (sound_file_exists(base + ext)) {
+            files.push_back(base + ext);
+            break;
         }
+    if (files.empty())
+        for (const std::string& f : sound_folder(base)) files.push_back(base + "/" + f);
+    if (files.empty()) {
+        log_error(who, ": no sound clip \"", clip, "\" (looked for sounds/", clip, ".wav, .ogg and sounds/", clip, "/)");
+        return c;
+    }
+    for (const std::string& file : files) {
+        if (loaded_.count(file)) continue;
         std::string error;
         if (!backend_->load(clip, file, error)) {
             log_error(who, ": sound clip \"", clip, "\" cannot be read: ", error);
@@ -95,7 +104,7 @@ const Audio::Clip& Audio::find_clip(std::string_view name, std::string_view who)
         }
         loaded_.insert(file);
     }
-    c.file = std::move(file);
+    c.files = std::move(files);
     c.ready = true;
     return c;
 }
@@ -105,11 +114,55 @@ bool Audio::clip_ready(std::string_view clip, std::string_view who) { return fin
 VoiceId Audio::play(VoiceRequest r, std::string_view who) {
     const Clip& c = find_clip(r.clip, who);
     if (!c.ready) return 0;
-    r.file = c.file;
     r.volume = std::isnan(r.volume) ? 0.0f : std::max(r.volume, 0.0f);
+    r.file = c.files.front();
+    if (c.files.size() > 1) {
+        // A variant and a little pitch and level of its own: a burst never repeats.
+        auto next = [this] {
+            variety_ = variety_ * 1664525u + 1013904223u;
+            return static_cast<float>(variety_ >> 8) / static_cast<float>(1u << 24);
+        };
+        r.file = c.files[static_cast<std::size_t>(next() * static_cast<float>(c.files.size())) % c.files.size()];
+        r.pitch *= 0.96f + 0.08f * next();
+        r.volume *= 0.88f + 0.12f * next();
+    }
+    Ears ears;
+    if (r.falloff.blend > 0 && listener_ears(ears)) {
+        // The player's own gun sits at the ears: nothing of the level comes between.
+        const bool blocked = r.role != SoundRole::PlayerGun && line_blocked_ && line_blocked_(ears.position, r.position);
+        r.heard = hear(ears, r.position, r.falloff, blocked);
+    } else {
+        r.heard = Heard{};
+    }
+    const float loudness = r.volume * r.heard.gain * std::max(r.heard.left, r.heard.right);
+    r.priority = r.role == SoundRole::PlayerGun ? 1000.0f
+                 : r.loop                       ? 500.0f
+                                                : loudness + (r.role == SoundRole::Gunfire ? 1.0f : 0.0f);
+    HeardNote& note = heard_[heard_count_ % kHeardLimit];
+    const std::size_t n = std::min(r.clip.size(), sizeof note.clip - 1);
+    std::copy_n(r.clip.data(), n, note.clip);
+    note.clip[n] = 0;
+    note.left = r.volume * r.heard.gain * r.heard.left * listener_volume_;
+    note.right = r.volume * r.heard.gain * r.heard.right * listener_volume_;
+    ++heard_count_;
     VoiceId id = next_id_++;
     backend_->play(id, r);
     return id;
+}
+
+std::string Audio::take_heard() {
+    std::string out;
+    const std::size_t kept = std::min(heard_count_, kHeardLimit);
+    char num[32];
+    for (std::size_t i = heard_count_ - kept; i < heard_count_; ++i) {
+        const HeardNote& h = heard_[i % kHeardLimit];
+        if (!out.empty()) out += ", ";
+        std::snprintf(num, sizeof num, ":%.2f/%.2f", static_cast<double>(h.left), static_cast<double>(h.right));
+        out += h.clip;
+        out += num;
+    }
+    heard_count_ = 0;
+    return out.empty() ? "(none)" : out;
 }
 
 void Audio::stop(VoiceId id) {
@@ -134,26 +187,19 @@ void Audio::world_ended() {
     clips_.clear();
     listener_volume_ = 1;
     backend_->set_listener_volume(1);
-}
-
-float distance_gain(const Vec3& position, float blend, float min_distance, float max_distance) {
-    if (!(blend > 0)) return 1;
-    Vec3 ear;
-    if (!listener_position(ear)) return 1;
-    float lo = std::max(min_distance, 1e-4f);
-    float hi = std::max(max_distance, lo);
-    float d = std::clamp(distance(ear, position), lo, hi);
-    float b = std::min(blend, 1.0f);
-    return (1 - b) + b * (lo / d);
+    variety_ = 1;
+    heard_count_ = 0;
 }
 
 void play_clip_at_point(std::string_view clip, const Vec3& position, float volume, float blend, float pitch,
-                        float min_distance, float max_distance) {
+                        float min_distance, float max_distance, SoundRole role) {
     VoiceRequest r;
     r.clip = clip;
     r.at_point = true;
     r.position = position;
-    r.volume = clamp01(volume) * distance_gain(position, blend, min_distance, max_distance);
+    r.volume = clamp01(volume);
+    r.falloff = {blend, min_distance, max_distance};
+    r.role = role;
     r.pitch = pitch;
     audio().play(std::move(r), "sound at a point");
 }

@@ -2,16 +2,25 @@
 // Game-wide audio: clips by name, the global listener volume, sounds at a position,
 // and the backend that plays them.
 //
-// A clip NAME is the file content/sounds/NAME.wav of the running world's content
-// folder (NAME may contain '/', never "..": checked with valid_asset_name). A clip
-// that is missing or unreadable logs one error line per name and run, nothing plays,
-// and the game goes on. Voices, the listener volume and those notes last for one run
+// A clip NAME is the file content/sounds/NAME.wav (or NAME.ogg: music, streamed) of the
+// running world's content folder, or the folder content/sounds/NAME/ of its variants:
+// each play picks one of them and varies its pitch and volume a little, so repeated
+// sounds (automatic fire, steps) never repeat exactly. NAME may contain '/', never
+// "..": checked with valid_asset_name. A clip that is missing or unreadable logs one
+// error line per name and run, nothing plays, and the game goes on.
+//
+// Every sound is heard from where it is: vt::hear turns the listener's position and
+// right-hand side, the falloff and whether the level stands between them into the
+// gains of the two ears and a low-pass; the backends play exactly that. Voices, the listener volume and those notes last for one run
 // (one world): when the world ends, its voices stop and the volume returns to 1.
+#include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/audio/audio_backend.h"
 #include "platform/engine/math.h"
@@ -34,8 +43,8 @@ public:
 
     // Whether the clip can be played; the first failure of a name logs an error naming `who`.
     bool clip_ready(std::string_view clip, std::string_view who);
-    // Starts a voice; 0 when the clip is missing (already logged). The request's file
-    // is filled in here.
+    // Starts a voice; 0 when the clip is missing (already logged). The request's file,
+    // what is heard and the priority are filled in here.
     VoiceId play(VoiceRequest r, std::string_view who);
     void stop(VoiceId id);
     bool playing(VoiceId id) const;
@@ -49,13 +58,28 @@ public:
     // volume start afresh.
     void world_ended();
 
+    // Whether the level stands between the listener and a source: the kit's hearing
+    // answers it once it runs; unset, nothing blocks.
+    using LineBlocked = bool (*)(const Vec3& ears, const Vec3& source);
+    void set_line_blocked(LineBlocked f) { line_blocked_ = f; }
+
+    // The sounds started since the last call, oldest first, as the console's `sounds`
+    // shows them: "CLIP:LEFT/RIGHT, ..." with what reaches each ear, or "(none)".
+    std::string take_heard();
+
 private:
     // What a clip name came to in this run: its file, or a failure already reported.
     // Found once per name, so a clip played per shot costs a lookup and no allocation.
     struct Clip {
-        std::string file;
+        std::vector<std::string> files;  // one, or the variants
         bool ready = false;
     };
+    // What the console reads back; a fixed ring, so a shot records without allocating.
+    struct HeardNote {
+        char clip[40];
+        float left, right;
+    };
+    static constexpr std::size_t kHeardLimit = 256;
     void link_world();
     const Clip& find_clip(std::string_view name, std::string_view who);
     std::unique_ptr<AudioBackend> backend_;
@@ -64,6 +88,10 @@ private:
     std::map<std::string, Clip, std::less<>> clips_;  // this run's clip names
     std::string clips_dir_;                           // the content folder clips_ were found in
     std::set<std::string, std::less<>> loaded_;       // clip files the backend holds
+    LineBlocked line_blocked_ = nullptr;
+    std::uint32_t variety_ = 1;  // picks variants and jitter; its own, so seeded game sequences stay
+    std::array<HeardNote, kHeardLimit> heard_{};
+    std::size_t heard_count_ = 0;  // notes since the last take_heard, at most kHeardLimit kept
 };
 
 Audio& audio();
@@ -73,11 +101,9 @@ Audio& audio();
 // min_distance / distance beyond it (held at its max_distance value further out);
 // `blend` mixes from no distance effect (0) to the full one (1). The listener is the
 // first active AudioListener, else the main camera; with neither there is no
-// distance effect.
+// distance effect and no pan.
 void play_clip_at_point(std::string_view clip, const Vec3& position, float volume = 1, float blend = 1,
-                        float pitch = 1, float min_distance = 1, float max_distance = 500);
-
-// The distance gain used above (and by 3D audio sources) for a sound at `position`.
-float distance_gain(const Vec3& position, float blend, float min_distance, float max_distance);
+                        float pitch = 1, float min_distance = 1, float max_distance = 500,
+                        SoundRole role = SoundRole::Effect);
 
 }  // namespace vt

@@ -56,9 +56,10 @@ void AudioSource::play() {
     r.clip = clip;
     r.source = path;
     r.position = transform().position();
-    // The distance gain of a 3D source is taken when it starts: sources here stay put
+    // Where a 3D source is heard from is taken when it starts: sources here stay put
     // or are short, and following them would cost a listener search per frame.
-    r.volume = gain(1) * distance_gain(r.position, spatial_blend, min_distance, max_distance);
+    r.volume = gain(1);
+    r.falloff = {spatial_blend, min_distance, max_distance};
     r.pitch = pitch;
     r.loop = loop;
     voice_ = audio().play(std::move(r), who);
@@ -85,7 +86,8 @@ void AudioSource::play_one_shot(const std::string& one_clip, float volume_scale)
     r.source = path;
     r.one_shot = true;
     r.position = transform().position();
-    r.volume = gain(volume_scale) * distance_gain(r.position, spatial_blend, min_distance, max_distance);
+    r.volume = gain(volume_scale);
+    r.falloff = {spatial_blend, min_distance, max_distance};
     r.pitch = pitch;
     if (VoiceId id = audio().play(std::move(r), who)) shots_.push_back({id, volume_scale});
 }
@@ -106,9 +108,8 @@ void AudioSource::sync() {
     float g = gain(1);
     if (g == applied_) return;
     applied_ = g;
-    float d = distance_gain(transform().position(), spatial_blend, min_distance, max_distance);
-    if (voice_) audio().set_voice_volume(voice_, g * d);
-    for (const Shot& s : shots_) audio().set_voice_volume(s.id, gain(s.scale) * d);
+    if (voice_) audio().set_voice_volume(voice_, g);
+    for (const Shot& s : shots_) audio().set_voice_volume(s.id, gain(s.scale));
 }
 
 void AudioSource::on_after_frame() {

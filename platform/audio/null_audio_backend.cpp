@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/audio/wav.h"
+#include "platform/audio/sound_files.h"
 #include "platform/engine/world.h"
 
 namespace vt {
@@ -15,9 +15,10 @@ NullAudioBackend::NullAudioBackend() {
 }
 
 bool NullAudioBackend::load(const std::string&, const std::string& file, std::string& error) {
-    WavInfo info;
-    if (!read_wav_info(file, info, error)) return false;
-    lengths_[file] = info.seconds();
+    SoundBytes bytes;
+    ClipData info;
+    if (!read_sound_file(file, bytes, error) || !decode_clip(file, bytes, false, info, error)) return false;
+    lengths_[file] = info.seconds;
     return true;
 }
 
@@ -58,7 +59,9 @@ void NullAudioBackend::play(VoiceId id, const VoiceRequest& r) {
     e.clip = keep(r.clip);
     e.source = keep(r.source);
     e.position = r.position;
-    e.volume = r.volume;
+    e.volume = r.volume * r.heard.gain;
+    e.heard = r.heard;
+    e.role = r.role;
     e.listener_volume = listener_volume_;
     e.pitch = r.pitch;
     e.loop = r.loop;
@@ -67,7 +70,7 @@ void NullAudioBackend::play(VoiceId id, const VoiceRequest& r) {
     double length = it == lengths_.end() ? 0.0 : it->second;
     double speed = std::max(static_cast<double>(r.pitch), 0.01);
     last_voice_ = id;
-    voices_.push_back(Voice{id, now_(), length / speed, r.loop, r.volume, e.clip, e.source});
+    voices_.push_back(Voice{id, now_(), length / speed, r.loop, r.volume, r.heard.gain, e.clip, e.source});
 }
 
 void NullAudioBackend::stop(VoiceId id) {
@@ -78,7 +81,7 @@ void NullAudioBackend::stop(VoiceId id) {
         e.kind = Entry::Kind::Stop;
         e.clip = v->clip;
         e.source = v->source;
-        e.volume = v->volume;
+        e.volume = v->volume * v->gain;
         e.listener_volume = listener_volume_;
         record(e);
     }
@@ -113,7 +116,7 @@ std::vector<std::string> NullAudioBackend::played_clips() const {
 
 float NullAudioBackend::voice_volume(VoiceId id) const {
     const Voice* v = find(id);
-    return v && alive(*v) ? v->volume : -1.0f;
+    return v && alive(*v) ? v->volume * v->gain : -1.0f;
 }
 
 std::size_t NullAudioBackend::voices_playing() const {

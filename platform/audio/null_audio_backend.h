@@ -23,7 +23,9 @@ public:
         std::string_view clip;   // both valid until clear() and stop_all() have both run
         std::string_view source; // object path of the source; "" for a sound at a point
         Vec3 position{};
-        float volume = 1;        // the voice's volume before the listener volume
+        float volume = 1;        // the voice's volume x its distance gain, before the listener volume
+        Heard heard;             // distance gain, pan factors and low-pass
+        SoundRole role = SoundRole::Effect;
         float listener_volume = 1;  // the listener volume when it started
         float pitch = 1;
         bool loop = false;
@@ -46,7 +48,7 @@ public:
     const std::vector<Entry>& entries() const { return entries_; }
     std::vector<std::string> played_clips() const;  // clips of Play, OneShot and AtPoint entries
     void clear();
-    // A playing voice's current volume, or -1.
+    // A playing voice's current volume x its distance gain, or -1.
     float voice_volume(VoiceId id) const;
     std::size_t voices_playing() const;
     // The voice started last, 0 before any.
@@ -60,7 +62,8 @@ private:
         double start = 0;
         double length = 0;  // seconds of the clip at its pitch
         bool loop = false;
-        float volume = 1;
+        float volume = 1;  // its own; heard at volume x gain
+        float gain = 1;
         std::string_view clip;
         std::string_view source;
     };

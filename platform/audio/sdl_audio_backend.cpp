@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
-#include <cstring>
 #include <map>
 #include <vector>
 
+#include "platform/audio/mixer.h"
+#include "platform/audio/sound_files.h"
 #include "platform/engine/log.h"
 
 namespace vt {
@@ -18,28 +18,17 @@ namespace {
 constexpr int kRate = 44100;
 constexpr int kChannels = 2;
 
-struct Clip {
-    std::vector<Sint16> samples;  // interleaved stereo at the device rate
-    std::size_t frames = 0;
-};
-
-struct Voice {
-    VoiceId id = 0;
-    std::shared_ptr<const Clip> clip;
-    double pos = 0;  // frame position, fractional when pitched
-    float volume = 1;
-    float pitch = 1;
-    bool loop = false;
-};
-
 }  // namespace
 
 struct SdlAudioBackend::Impl {
     SDL_AudioDeviceID device = 0;
-    std::map<std::string, std::shared_ptr<const Clip>, std::less<>> clips;  // by file; main thread only
-    std::vector<Voice> voices;  // shared with the mixer: changed under the device lock
-    std::vector<float> mix;     // the mixer's scratch buffer, audio thread only
-    std::atomic<float> listener{1};
+    // Main thread only. Clips stay loaded for the backend's life, so a voice's samples
+    // never go away under the mixer; music keeps its compressed bytes and each play
+    // opens a decoder of its own.
+    std::map<std::string, ClipData, std::less<>> clips;
+    std::map<std::string, std::shared_ptr<const SoundBytes>, std::less<>> music;
+    std::vector<std::unique_ptr<OggStream>> streams;  // decoders of voices started
+    Mixer mixer{kRate};  // changed under the device lock
 
     struct Lock {
         explicit Lock(const Impl& i) : dev(i.device) {
@@ -51,35 +40,15 @@ struct SdlAudioBackend::Impl {
         SDL_AudioDeviceID dev;
     };
 
+    // SDL's audio thread, with the device locked.
     static void callback(void* user, Uint8* stream, int len) {
-        static_cast<Impl*>(user)->fill(reinterpret_cast<Sint16*>(stream), static_cast<std::size_t>(len) / sizeof(Sint16));
+        auto* self = static_cast<Impl*>(user);
+        self->mixer.mix(reinterpret_cast<float*>(stream), static_cast<std::size_t>(len) / (sizeof(float) * kChannels));
     }
 
-    // Runs on SDL's audio thread with the device locked.
-    void fill(Sint16* out, std::size_t samples) {
-        const std::size_t frames = samples / kChannels;
-        mix.assign(samples, 0.0f);
-        const float master = listener.load();
-        for (Voice& v : voices) {
-            const Clip& c = *v.clip;
-            const float g = v.volume * master;
-            for (std::size_t f = 0; f < frames && v.clip; ++f) {
-                if (v.pos >= static_cast<double>(c.frames)) {
-                    if (!v.loop || c.frames == 0) {
-                        v.clip.reset();
-                        break;
-                    }
-                    v.pos = std::fmod(v.pos, static_cast<double>(c.frames));
-                }
-                const std::size_t i = static_cast<std::size_t>(v.pos) * kChannels;
-                mix[f * kChannels] += g * c.samples[i];
-                mix[f * kChannels + 1] += g * c.samples[i + 1];
-                v.pos += v.pitch;
-            }
-        }
-        std::erase_if(voices, [](const Voice& v) { return !v.clip; });
-        for (std::size_t s = 0; s < samples; ++s)
-            out[s] = static_cast<Sint16>(std::clamp(mix[s], -32768.0f, 32767.0f));
+    // Decoders whose voice has ended; called with the lock held.
+    void reap() {
+        std::erase_if(streams, [this](const std::unique_ptr<OggStream>& s) { return !mixer.uses(s.get()); });
     }
 };
 
@@ -90,13 +59,13 @@ SdlAudioBackend::SdlAudioBackend() : impl_(std::make_unique<Impl>()) {
     }
     SDL_AudioSpec want{};
     want.freq = kRate;
-    want.format = AUDIO_S16SYS;
+    want.format = AUDIO_F32SYS;
     want.channels = kChannels;
     want.samples = 1024;
     want.callback = &Impl::callback;
     want.userdata = impl_.get();
     SDL_AudioSpec have{};
-    // No allowed changes: SDL converts to the hardware itself, so clips are made in
+    // No allowed changes: SDL converts to the hardware itself, so the mixer works in
     // this one format.
     impl_->device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (!impl_->device) {
@@ -116,73 +85,76 @@ SdlAudioBackend::~SdlAudioBackend() {
 bool SdlAudioBackend::ok() const { return impl_->device != 0; }
 
 bool SdlAudioBackend::load(const std::string&, const std::string& file, std::string& error) {
-    if (impl_->clips.count(file)) return true;
-    SDL_AudioSpec loaded{};
-    Uint8* buf = nullptr;
-    Uint32 len = 0;
-    if (!SDL_LoadWAV(file.c_str(), &loaded, &buf, &len)) {
-        error = SDL_GetError();
-        return false;
+    if (impl_->clips.count(file) || impl_->music.count(file)) return true;
+    auto bytes = std::make_shared<SoundBytes>();
+    if (!read_sound_file(file, *bytes, error)) return false;
+    if (is_ogg_name(file)) {
+        auto s = OggStream::open(bytes, error);
+        if (!s) return false;
+        if (s->rate() != kRate) {
+            error = file + ": music is played at " + std::to_string(kRate) + " Hz, not " + std::to_string(s->rate());
+            return false;
+        }
+        impl_->music[file] = std::move(bytes);
+        return true;
     }
-    SDL_AudioCVT cvt{};
-    if (SDL_BuildAudioCVT(&cvt, loaded.format, loaded.channels, loaded.freq, AUDIO_S16SYS, kChannels, kRate) < 0) {
-        error = SDL_GetError();
-        SDL_FreeWAV(buf);
-        return false;
-    }
-    std::vector<Uint8> work(static_cast<std::size_t>(len) * static_cast<std::size_t>(std::max(cvt.len_mult, 1)));
-    std::memcpy(work.data(), buf, len);
-    SDL_FreeWAV(buf);
-    cvt.buf = work.data();
-    cvt.len = static_cast<int>(len);
-    if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
-        error = SDL_GetError();
-        return false;
-    }
-    const std::size_t bytes = cvt.needed ? static_cast<std::size_t>(cvt.len_cvt) : len;
-    auto clip = std::make_shared<Clip>();
-    clip->frames = bytes / (sizeof(Sint16) * kChannels);
-    clip->samples.resize(clip->frames * kChannels);
-    std::memcpy(clip->samples.data(), work.data(), clip->samples.size() * sizeof(Sint16));
+    ClipData clip;
+    if (!decode_clip(file, *bytes, true, clip, error)) return false;
     impl_->clips[file] = std::move(clip);
     return true;
 }
 
 void SdlAudioBackend::play(VoiceId id, const VoiceRequest& r) {
     if (!impl_->device) return;
-    auto it = impl_->clips.find(r.file);
-    if (it == impl_->clips.end()) return;
-    Voice v;
-    v.id = id;
-    v.clip = it->second;
-    v.volume = r.volume;
-    v.pitch = r.pitch > 0.01f ? r.pitch : 0.01f;
-    v.loop = r.loop;
+    Mixer::Start s;
+    s.id = id;
+    s.volume = r.volume;
+    s.heard = r.heard;
+    s.pitch = r.pitch;
+    s.loop = r.loop;
+    s.gunfire = r.role != SoundRole::Effect;
+    s.priority = r.priority;
+    std::unique_ptr<OggStream> stream;
+    if (auto m = impl_->music.find(r.file); m != impl_->music.end()) {
+        std::string error;
+        stream = OggStream::open(m->second, error);
+        if (!stream) return;
+        s.stream = stream.get();
+    } else if (auto c = impl_->clips.find(r.file); c != impl_->clips.end()) {
+        s.clip = {c->second.mono.data(), c->second.mono.size(), c->second.rate};
+    } else {
+        return;
+    }
     Impl::Lock lock(*impl_);
-    impl_->voices.push_back(std::move(v));
+    impl_->reap();
+    if (impl_->mixer.start(s) && stream) impl_->streams.push_back(std::move(stream));
 }
 
 void SdlAudioBackend::stop(VoiceId id) {
     Impl::Lock lock(*impl_);
-    std::erase_if(impl_->voices, [id](const Voice& v) { return v.id == id; });
+    impl_->mixer.stop(id);
+    impl_->reap();
 }
 
 bool SdlAudioBackend::playing(VoiceId id) const {
     Impl::Lock lock(*impl_);
-    return std::any_of(impl_->voices.begin(), impl_->voices.end(), [id](const Voice& v) { return v.id == id; });
+    return impl_->mixer.playing(id);
 }
 
 void SdlAudioBackend::set_volume(VoiceId id, float volume) {
     Impl::Lock lock(*impl_);
-    for (Voice& v : impl_->voices)
-        if (v.id == id) v.volume = volume;
+    impl_->mixer.set_volume(id, volume);
 }
 
-void SdlAudioBackend::set_listener_volume(float v) { impl_->listener.store(v); }
+void SdlAudioBackend::set_listener_volume(float v) {
+    Impl::Lock lock(*impl_);
+    impl_->mixer.set_master(v);
+}
 
 void SdlAudioBackend::stop_all() {
     Impl::Lock lock(*impl_);
-    impl_->voices.clear();
+    impl_->mixer.stop_all();
+    impl_->reap();
 }
 
 }  // namespace vt

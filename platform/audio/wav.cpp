@@ -1,9 +1,12 @@
 #include "platform/audio/wav.h"
 
+#include "platform/audio/sound_files.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <vector>
 
 namespace vt {
 
@@ -25,48 +28,62 @@ void put16(std::string& s, std::uint16_t v) {
 
 }  // namespace
 
-bool read_wav_info(const std::string& path, WavInfo& info, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + path;
-        return false;
-    }
-    unsigned char riff[12];
-    if (!in.read(reinterpret_cast<char*>(riff), 12) || std::memcmp(riff, "RIFF", 4) != 0 ||
-        std::memcmp(riff + 8, "WAVE", 4) != 0) {
-        error = path + " is not a WAV file";
+bool parse_wav(const std::vector<unsigned char>& bytes, const std::string& name, WavInfo& info,
+               std::vector<float>* mono, std::string& error) {
+    const std::size_t n = bytes.size();
+    const unsigned char* p = bytes.data();
+    if (n < 12 || std::memcmp(p, "RIFF", 4) != 0 || std::memcmp(p + 8, "WAVE", 4) != 0) {
+        error = name + " is not a WAV file";
         return false;
     }
     bool have_fmt = false;
     int block_align = 0;
     // Chunks in any order; unknown ones (LIST, fact) are skipped.
-    for (int guard = 0; guard < 64; ++guard) {
-        unsigned char head[8];
-        if (!in.read(reinterpret_cast<char*>(head), 8)) break;
-        std::uint32_t size = le32(head + 4);
-        if (std::memcmp(head, "fmt ", 4) == 0) {
-            unsigned char fmt[16];
-            if (size < 16 || !in.read(reinterpret_cast<char*>(fmt), 16)) break;
-            if (le16(fmt) != 1) {
-                error = path + ": only PCM WAV files are read";
+    for (std::size_t at = 12; at + 8 <= n;) {
+        const std::uint32_t size = le32(p + at + 4);
+        const std::size_t body = at + 8;
+        const std::size_t avail = n - body;
+        if (std::memcmp(p + at, "fmt ", 4) == 0) {
+            if (size < 16 || avail < 16) break;
+            if (le16(p + body) != 1) {
+                error = name + ": only PCM WAV files are read";
                 return false;
             }
-            info.channels = le16(fmt + 2);
-            info.sample_rate = static_cast<int>(le32(fmt + 4));
-            block_align = le16(fmt + 12);
-            info.bits = le16(fmt + 14);
+            info.channels = le16(p + body + 2);
+            info.sample_rate = static_cast<int>(le32(p + body + 4));
+            block_align = le16(p + body + 12);
+            info.bits = le16(p + body + 14);
             have_fmt = true;
-            in.seekg(static_cast<std::streamoff>(size - 16 + (size & 1)), std::ios::cur);
-        } else if (std::memcmp(head, "data", 4) == 0) {
-            if (!have_fmt || block_align <= 0 || info.sample_rate <= 0) break;
-            info.frames = size / static_cast<std::uint32_t>(block_align);
+        } else if (std::memcmp(p + at, "data", 4) == 0) {
+            if (!have_fmt || block_align <= 0 || info.sample_rate <= 0 || info.channels <= 0) break;
+            const std::size_t data = std::min<std::size_t>(size, avail);
+            info.frames = data / static_cast<std::size_t>(block_align);
+            if (!mono) return true;
+            if ((info.bits != 8 && info.bits != 16) || block_align != info.channels * info.bits / 8) {
+                error = name + ": only 8 and 16 bit samples are read";
+                return false;
+            }
+            mono->assign(static_cast<std::size_t>(info.frames), 0.0f);
+            const float scale = 1.0f / static_cast<float>(info.channels);
+            for (std::size_t f = 0; f < info.frames; ++f) {
+                const unsigned char* q = p + body + f * static_cast<std::size_t>(block_align);
+                float sum = 0;
+                for (int c = 0; c < info.channels; ++c)
+                    sum += info.bits == 8 ? (static_cast<float>(q[c]) - 128.0f) / 128.0f
+                                          : static_cast<float>(static_cast<std::int16_t>(le16(q + 2 * c))) / 32768.0f;
+                (*mono)[f] = sum * scale;
+            }
             return true;
-        } else {
-            in.seekg(static_cast<std::streamoff>(size + (size & 1)), std::ios::cur);
         }
+        at = body + size + (size & 1);
     }
-    error = path + ": no PCM format and data chunks";
+    error = name + ": no PCM format and data chunks";
     return false;
+}
+
+bool read_wav_info(const std::string& path, WavInfo& info, std::string& error) {
+    std::vector<unsigned char> bytes;
+    return read_sound_file(path, bytes, error) && parse_wav(bytes, path, info, nullptr, error);
 }
 
 bool write_wav_mono16(const std::string& path, int sample_rate, const std::vector<float>& samples, std::string& error) {

@@ -1,6 +1,6 @@
 #pragma once
-// Minimal PCM WAV files: the header facts the null backend needs and a writer for the
-// generated clips.
+// PCM WAV files: the header facts, the samples as mono floats, and a writer for tools
+// and tests.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,7 +15,12 @@ struct WavInfo {
     double seconds() const { return sample_rate > 0 ? static_cast<double>(frames) / sample_rate : 0; }
 };
 
-// Reads the header of a PCM WAV file; false with `error` set when it is not one.
+// Reads a PCM WAV (8 or 16 bit, any channel count) held in `bytes`; `mono`, when not
+// null, gets its frames averaged to one channel in -1..1. False with `error` set when
+// it is not one; `name` only names it in the error.
+bool parse_wav(const std::vector<unsigned char>& bytes, const std::string& name, WavInfo& info,
+               std::vector<float>* mono, std::string& error);
+// The same for a file.
 bool read_wav_info(const std::string& path, WavInfo& info, std::string& error);
 // Writes 16-bit mono PCM; samples are -1..1 (clipped). False with `error` set on failure.
 bool write_wav_mono16(const std::string& path, int sample_rate, const std::vector<float>& samples, std::string& error);

@@ -4,12 +4,14 @@
 #include <cmath>
 #include <string>
 
+#include "platform/audio/audio.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
 #include "platform/engine/reflect.h"
 #include "platform/engine/world.h"
 #include "platform/kit/hooks.h"
 #include "platform/kit/mouse_look.h"
+#include "platform/kit/sound_at.h"
 #include "platform/kit/player_weapons.h"
 #include "platform/kit/walker.h"
 #include "platform/ui/text.h"
@@ -33,6 +35,8 @@ KitPlayer* KitPlayer::instance() {
 
 void KitPlayer::on_create() {
     g_player = handle<KitPlayer>();
+    // Where the player is, sounds are heard through the level.
+    audio().set_line_blocked(&kit_sound_blocked);
     object().set_tag("Player");
     if (walker.empty()) walker = Handle<Walker>(object().get_component_in_children<Walker>(true));
     if (weapons.empty()) weapons = Handle<PlayerWeapons>(object().get_component_in_children<PlayerWeapons>(true));

@@ -72,7 +72,7 @@ bool WeaponBehavior::fire() {
         if (hit.body && !hit.body->is_kinematic) hit.body->add_impulse_at(dir * force, hit.point);
         notify_player_shot(from, dir, range, &hit);
     } else notify_player_shot(from, dir, range, nullptr);
-    play_sound_at(gunshot_sound, transform().position(), gunshot_volume, 1, 1, 1, 500);
+    play_sound_at(gunshot_sound, transform().position(), gunshot_volume, 1, 1, 1, 500, SoundRole::PlayerGun);
     if (EnemyRegistry* reg = EnemyRegistry::instance()) reg->hear_shot(transform().position());
     muzzle_flash = true;
     flash_until_ = now + muzzle_flash_time;

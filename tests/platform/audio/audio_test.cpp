@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <vector>
 
 #include "platform/audio/audio.h"
@@ -26,12 +27,15 @@ std::string audio_content() {
     static const std::string dir = [] {
         std::string d = folder.path().string();
         std::filesystem::create_directories(d + "/sounds/ui");
+        std::filesystem::create_directories(d + "/sounds/burst");
         std::string err;
         std::vector<float> second(8000, 0.1f);  // 1 s at 8 kHz
         std::vector<float> tenth(800, 0.1f);
         EXPECT_TRUE(write_wav_mono16(d + "/sounds/music.wav", 8000, second, err)) << err;
         EXPECT_TRUE(write_wav_mono16(d + "/sounds/ui/click.wav", 8000, tenth, err)) << err;
         std::ofstream(d + "/sounds/broken.wav") << "not a wav";
+        for (const char* v : {"a", "b", "c"})  // a clip of three variants
+            EXPECT_TRUE(write_wav_mono16(d + "/sounds/burst/" + v + ".wav", 8000, tenth, err)) << err;
         return d;
     }();
     return dir;
@@ -225,7 +229,8 @@ TEST_F(AudioTest, MissingOrBadClipsLogOncePerNameAndPlayNothing) {
     s->play_one_shot("nothing_here");
     play_clip_at_point("nothing_here", {});
     EXPECT_EQ(Log::get().count_containing("no sound clip \"nothing_here\""), 1u);
-    EXPECT_TRUE(logged("AudioSource at S: no sound clip \"nothing_here\" (looked for sounds/nothing_here.wav)"));
+    EXPECT_TRUE(logged("AudioSource at S: no sound clip \"nothing_here\" (looked for sounds/nothing_here.wav, .ogg and "
+                       "sounds/nothing_here/)"));
     EXPECT_FALSE(s->is_playing());
 
     play_clip_at_point("../escape", {});
@@ -237,6 +242,101 @@ TEST_F(AudioTest, MissingOrBadClipsLogOncePerNameAndPlayNothing) {
     s->clip = "";
     s->play();  // no clip set: silence, no error
     EXPECT_EQ(Log::get().lines().size(), 3u);
+}
+
+// The ears at the origin facing +z, so +x is their right.
+class HeardTest : public AudioTest {
+protected:
+    void SetUp() override {
+        AudioTest::SetUp();
+        ears_ = world().create_object("Ears");
+        ears_->add_component<AudioListener>();
+    }
+    void TearDown() override {
+        audio().set_line_blocked(nullptr);
+        AudioTest::TearDown();
+    }
+    const NullAudioBackend::Entry& shot_at(const Vec3& at) {
+        play_clip_at_point("ui/click", at);
+        return rec().entries().back();
+    }
+    Object* ears_ = nullptr;
+};
+
+TEST_F(HeardTest, TheLouderEarFollowsTheSourcesSide) {
+    struct Case {
+        Vec3 at;
+        int louder;  // -1 left, 0 neither, 1 right
+    };
+    const Case cases[] = {{{5, 0, 0}, 1}, {{-5, 0, 0}, -1}, {{0, 0, 5}, 0}, {{0, 0, -5}, 0}, {{3, 0, 3}, 1}, {{0, 0, 0}, 0}};
+    for (const Case& c : cases) {
+        const Heard h = shot_at(c.at).heard;
+        const int louder = h.right > h.left + 1e-4f ? 1 : h.left > h.right + 1e-4f ? -1 : 0;
+        EXPECT_EQ(louder, c.louder) << c.at.x << "," << c.at.z;
+        EXPECT_NEAR(h.left * h.left + h.right * h.right, 2, 1e-4) << "constant power";
+        EXPECT_GT(std::min(h.left, h.right), 0.4f) << "the far ear still hears";
+    }
+    // Turning round swaps the ears for the same source.
+    const Heard before = shot_at({5, 0, 0}).heard;
+    ears_->transform().set_rotation(Quat::euler(0, 180, 0));
+    const Heard after = shot_at({5, 0, 0}).heard;
+    EXPECT_GT(before.right, before.left);
+    EXPECT_GT(after.left, after.right);
+    EXPECT_NEAR(after.left, before.right, 1e-4);
+    // A 2-D sound (music, UI) is centred and unfiltered wherever it is.
+    play_clip_at_point("ui/click", {5, 0, 0}, 1, 0);
+    const Heard flat = rec().entries().back().heard;
+    EXPECT_EQ(flat.left, flat.right);
+    EXPECT_EQ(flat.cutoff, 0);
+}
+
+TEST_F(HeardTest, DistanceAndAWallLowerAndDullASound) {
+    static bool wall = false;
+    audio().set_line_blocked([](const Vec3&, const Vec3&) { return wall; });
+    const auto near = shot_at({0, 0, 3});
+    const auto far = shot_at({0, 0, 60});
+    EXPECT_LT(far.volume, near.volume);
+    EXPECT_GT(far.heard.cutoff, 0);
+    EXPECT_TRUE(near.heard.cutoff == 0 || near.heard.cutoff > far.heard.cutoff);
+    wall = true;
+    const auto behind = shot_at({0, 0, 3});
+    EXPECT_NEAR(behind.volume, near.volume * kWallGain, 1e-5);
+    EXPECT_LE(behind.heard.cutoff, kWallCutoff);
+    EXPECT_GT(behind.heard.cutoff, 0);
+    // The player's own gun is at the ears: no wall comes between.
+    play_clip_at_point("ui/click", {0, 0, 0.3f}, 1, 1, 1, 1, 500, SoundRole::PlayerGun);
+    EXPECT_FLOAT_EQ(rec().entries().back().volume, 1);
+    wall = false;
+}
+
+TEST_F(HeardTest, TheConsoleReadsWhatReachedEachEarSinceItLastAsked) {
+    EXPECT_EQ(audio().take_heard(), "(none)");
+    AudioListener::set_volume(0.5f);
+    play_clip_at_point("ui/click", {0, 0, 1});
+    play_clip_at_point("music", {0, 0, 0}, 1, 0);
+    EXPECT_EQ(audio().take_heard(), "ui/click:0.50/0.50, music:0.50/0.50");
+    EXPECT_EQ(audio().take_heard(), "(none)");
+    play_clip_at_point("ui/click", {4, 0, 0}, 1, 1, 1, 2);
+    const std::string right = audio().take_heard();  // half the distance gain, panned right
+    EXPECT_EQ(right, "ui/click:0.11/0.34");
+}
+
+TEST_F(HeardTest, AFolderOfVariantsPlaysThemAllWithALittleJitter) {
+    std::set<std::string> files;
+    std::set<float> pitches;
+    for (int i = 0; i < 30; ++i) {
+        play_clip_at_point("burst", {}, 1, 0);
+        const auto& e = rec().entries().back();
+        EXPECT_EQ(e.clip, "burst");
+        EXPECT_NEAR(e.pitch, 1, 0.041);
+        EXPECT_LE(e.volume, 1);
+        EXPECT_GE(e.volume, 0.87f);
+        pitches.insert(e.pitch);
+    }
+    EXPECT_GT(pitches.size(), 20u);
+    EXPECT_EQ(rec().voices_playing(), 30u);  // each variant was loaded and plays its length
+    run_seconds(0.2);
+    EXPECT_EQ(rec().voices_playing(), 0u);
 }
 
 TEST(WavTest, HeaderIsReadBackAndNonWavIsRefused) {
