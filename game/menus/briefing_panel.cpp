@@ -4,6 +4,7 @@
 #include "game/menus/menu_support.h"
 #include "game/progress/keys.h"
 #include "platform/engine/diagnostics.h"
+#include "platform/engine/reflect.h"
 
 namespace menus {
 
@@ -54,3 +55,26 @@ void ShowText(const vt::Component& owner, const vt::Handle<vt::Text>& label, con
 }
 
 }  // namespace menus
+
+VT_COMPONENT(BriefingPanel) {
+    VT_FIELD(primaryImage);
+    VT_FIELD(secondaryImage);
+    VT_FIELD(bonusCashText);
+    VT_FIELD(descriptionText);
+    VT_OP(Refresh);
+}
+
+void BriefingPanel::on_enable() { Refresh(); }
+
+void BriefingPanel::on_start() {
+    if (shows_weapons_) menus::ShowWeaponPictures(*this, primaryImage, secondaryImage);
+}
+
+void BriefingPanel::Refresh() {
+    const menus::WeaponIndices weapons = menus::RepairWeaponIndices();
+    primaryWeapon = weapons.primary;
+    secondaryWeapon = weapons.secondary;
+    current_ = selection() - 1;
+    refresh_extra();
+    menus::ShowText(*this, descriptionText, "descriptionText", description_, "description", current_);
+}

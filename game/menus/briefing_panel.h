@@ -1,6 +1,7 @@
 #pragma once
 // What the three briefing panels share: the repair of the stored weapon indices that
-// starts every refresh, the weapon pictures, and showing one entry of a text list.
+// starts every refresh, the weapon pictures, showing one entry of a text list, and the
+// panel component itself (BriefingPanel, BriefingPanelOf).
 #include <string>
 #include <vector>
 
@@ -30,3 +31,55 @@ void ShowText(const vt::Component& owner, const vt::Handle<vt::Text>& label, con
               const std::vector<std::string>& texts, const char* texts_field, int index);
 
 }  // namespace menus
+
+// One briefing panel: the text of the selection (1-based) it shows, with the stored
+// weapons. It fills itself each time it is enabled; the level-selection flow calls Refresh
+// through the panel type's Instance while it is already open. Fields a panel does not set
+// are editor data kept for the scene.
+class BriefingPanel : public vt::Component {
+public:
+    vt::Handle<vt::Image> primaryImage;
+    vt::Handle<vt::Image> secondaryImage;
+    vt::Handle<vt::Text> bonusCashText;
+    vt::Handle<vt::Text> descriptionText;
+
+    // Repairs the stored weapon indices, then shows entry selection - 1 of the texts; an
+    // entry a list lacks keeps the label's old text.
+    void Refresh();
+
+    int current_index() const { return current_; }  // selection - 1 at the last refresh
+    int primary_weapon() const { return primaryWeapon; }
+    int secondary_weapon() const { return secondaryWeapon; }
+
+    void on_enable() override;
+    void on_start() override;
+
+protected:
+    BriefingPanel(std::vector<std::string> texts, bool shows_weapons)
+        : description_(std::move(texts)), shows_weapons_(shows_weapons) {}
+    // The 1-based selection this panel shows.
+    virtual int selection() const = 0;
+    // What the panel shows beside the text, before it.
+    virtual void refresh_extra() {}
+
+private:
+    std::vector<std::string> description_;
+    bool shows_weapons_;
+    int current_ = 0;
+    int primaryWeapon = 0;
+    int secondaryWeapon = 0;
+};
+
+// The live panel of one type, set when it is created.
+template <class Self>
+class BriefingPanelOf : public BriefingPanel {
+public:
+    static Self* Instance() { return instance_.get(); }
+    void on_create() override { instance_ = handle<Self>(); }
+
+protected:
+    using BriefingPanel::BriefingPanel;
+
+private:
+    static inline vt::Handle<Self> instance_;
+};

@@ -79,7 +79,7 @@ TEST_F(Briefings, CreatingTheChapterPanelResetsTheChapterToOne) {
     listener->ChaptersPanel->set_active(true);
     listener->SelectChapter(3);  // the first activation creates the panel: chapter 1 is shown
     EXPECT_EQ(Constants::selectedChapter, 1);
-    EXPECT_EQ(chapter->current_chapter(), 0);
+    EXPECT_EQ(chapter->current_index(), 0);
     EXPECT_EQ(chapter->descriptionText->text.rfind("You are hired", 0), 0u);
     listener->SelectChapter(3);
     EXPECT_EQ(Constants::selectedChapter, 3);

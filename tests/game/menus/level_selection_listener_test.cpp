@@ -173,7 +173,7 @@ TEST_F(MissionSelection, SelectingWhileTheBriefingIsOpenRefreshesItInPlace) {
     EXPECT_EQ(briefing_bonus(), "1500");
     EXPECT_EQ(missions->imagePanel->sprite, "missions/m16");
     EXPECT_EQ(briefing_text().rfind("Assassin!", 0), 0u);
-    EXPECT_EQ(missions->current_level(), 15);
+    EXPECT_EQ(missions->current_index(), 15);
     EXPECT_EQ(enables->count, 1);  // counted when added; the panel was not reopened
 }
 
@@ -237,7 +237,7 @@ TEST_F(Modes, SelectModeShowsItsDescriptionAndRefreshesItWhileOpen) {
     EXPECT_TRUE(listener->ModeDescriptionPanel->active_self());
     EXPECT_EQ(mode->descriptionText->text.rfind("Supply yourself", 0), 0u);
     listener->SelectMode(2);
-    EXPECT_EQ(mode->current_chapter(), 1);
+    EXPECT_EQ(mode->current_index(), 1);
     EXPECT_EQ(mode->descriptionText->text.rfind("Challenge yourself", 0), 0u);
 }
 
