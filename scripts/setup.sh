@@ -2,7 +2,7 @@
 # Installs what a fresh Debian 12 machine lacks to build, test and run Vantorr.
 set -e
 PKGS="cmake ccache g++ clang libclang-rt-14-dev make pkg-config git python3 libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev \
-nlohmann-json3-dev libbullet-dev librecast-dev libsdl2-dev libimgui-dev libstb-dev libgl-dev libgl1-mesa-dri \
+nlohmann-json3-dev libtinygltf-dev libbullet-dev librecast-dev libsdl2-dev libimgui-dev libstb-dev libgl-dev libgl1-mesa-dri \
 fonts-dejavu-core xvfb xauth"
 missing=""
 for p in $PKGS; do

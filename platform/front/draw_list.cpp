@@ -14,6 +14,7 @@
 #include "platform/kit/weapon_behavior.h"
 #include "platform/kit/weapon_pickup.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
 
 namespace vt::front {
 
@@ -64,11 +65,53 @@ Material material_of_name_for_figure(const std::string& name) {
     return name == "Face" ? Material::Skin : Material::Cloth;
 }
 
+// The inverse of a rotation, uniform scale and translation.
+Mat4 similarity_inverse(const Mat4& m) {
+    const float s2 = std::max(1e-12f, m.column(0).length_sq());
+    Mat4 r;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) r.at(i, j) = m.at(j, i) / s2;
+    const Vec3 t = m.column(3);
+    for (int i = 0; i < 3; ++i) r.at(i, 3) = -(r.at(i, 0) * t.x + r.at(i, 1) * t.y + r.at(i, 2) * t.z);
+    return r;
+}
+
+// The figure model an enemy wears, from its name ("Heavy(Clone)"); asked once per enemy.
+ModelLibrary::Id figure_model(const std::string& name) {
+    if (name.find("Heavy") != std::string::npos) return ModelLibrary::Heavy;
+    if (name.find("Scout") != std::string::npos) return ModelLibrary::Scout;
+    return ModelLibrary::Grunt;
+}
+
+// A body of a ragdoll: a descendant named after the joint, with a physics body.
+const Object* body_named(const Object& root, const std::string& name) {
+    for (std::size_t i = 0; i < root.child_count(); ++i) {
+        const Object* c = root.child(i);
+        if (!c) continue;
+        if (c->name() == name && c->get_component<Rigidbody>()) return c;
+        if (const Object* deeper = body_named(*c, name)) return deeper;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
+ModelLibrary::Id gun_model_id(GunKind k) {
+    switch (k) {
+        case GunKind::Knife: return ModelLibrary::Knife;
+        case GunKind::Pistol: return ModelLibrary::Pistol;
+        case GunKind::Smg: return ModelLibrary::Smg;
+        case GunKind::Rifle: return ModelLibrary::Rifle;
+        case GunKind::Shotgun: return ModelLibrary::Shotgun;
+        case GunKind::Sniper: return ModelLibrary::Sniper;
+        case GunKind::Heavy: return ModelLibrary::HeavyGun;
+    }
+    return ModelLibrary::Rifle;
+}
+
 void DrawList::clear() {
-    for (Batches* b : {&opaque, &blended, &view})
-        for (auto& v : *b) v.clear();
+    for (Batches* b : {&opaque, &blended, &view}) b->clear();
+    joints.clear();
     lamps.clear();
     figures_.clear();
     enemy_guns_.clear();
@@ -96,7 +139,15 @@ GunKind DrawList::kind_of_named(const std::string& name, float length) const {
     return it != weapon_kinds_.end() ? it->second : gun_kind_for_length(length);
 }
 
+bool DrawList::model(Batches& into, ModelLibrary::Id id, const Mat4& at, const Color& accent) {
+    if (!models || !models->get(id)) return false;
+    into.models.push_back({id, static_cast<int>(joints.size()), 1, accent});
+    joints.push_back(at);
+    return true;
+}
+
 void DrawList::gun(Batches& into, GunKind kind, const std::string& name, const Mat4& at) {
+    if (model(into, gun_model_id(kind), at, accent_for(name))) return;
     parts_.clear();
     gun_parts(kind, accent_for(name), parts_);
     add_parts(into, at, parts_);
@@ -150,6 +201,7 @@ void DrawList::gather(World& world, double time, float real_dt) {
         const Vec3 size = o.transform().lossy_scale();
         if (parent && parent->get_component<WeaponBehavior>()) continue;  // the view model draws these
         if (o.name() == "MuzzleFlash") {
+            if (models && figure_root(o)) continue;  // the figure shows it at its gun's muzzle
             const Mat4 at = world_of(o);
             add(opaque, Shape::Sphere, at * trs({}, Quat{}, size * 0.8f), {1, 0.7f, 0.3f, 1}, Material::Glow, false, 4);
             lamps.push_back({o.transform().position(), {1.0f, 0.6f, 0.25f, 1}});
@@ -243,6 +295,7 @@ void DrawList::figure(Object& root, double time) {
         pose.death = st.dead_at >= 0 ? static_cast<float>(time - st.dead_at) / 0.7f : 1;
     }
     pose.ragdoll = ragdoll;
+    if (skinned_figure(root, st, pose, time)) return;
     // Upright, the root carries the figure; as a ragdoll the torso limb does, and the
     // head and legs stay on it, so a body falls whole.
     Mat4 base = world_of(root);
@@ -259,6 +312,123 @@ void DrawList::figure(Object& root, double time) {
                               : trs({0.2f * s, 1.1f * s, 0.3f * s}, Quat::angle_axis(35, {1, 0, 0}) * Quat::angle_axis(-25, {0, 1, 0}), {1, 1, 1});
         gun(opaque, kind, root.name(), base * hold);
     }
+}
+
+bool DrawList::skinned_figure(Object& root, FigureState& st, const Pose& pose, double time) {
+    if (!models) return false;
+    if (st.model == -1) {  // first seen: which model, its clips, its size
+        const ModelLibrary::Id id = figure_model(root.name());
+        const ModelAsset* m = models->get(id);
+        st.model = m && !m->skeleton.names.empty() ? id : -2;
+        if (st.model < 0) return false;
+        static constexpr const char* kClips[] = {"idle", "walk", "run", "aim", "fire", "hit", "death"};
+        for (std::size_t i = 0; i < st.clip.size(); ++i) st.clip[i] = m->clip_index(kClips[i]);
+        st.scale = m->hi.y > 0.5f ? st.height / (m->hi.y + 0.12f) : 1.0f;
+        st.last_pos = root.transform().position();
+        st.hit_seen = st.hit_at;
+        st.shot_seen = st.shot_at;
+    }
+    if (st.model < 0) return false;
+    const ModelAsset& m = *models->get(static_cast<ModelLibrary::Id>(st.model));
+    const std::size_t n = m.skeleton.size();
+    const std::span<JointPose> local(pose_.data(), n);
+
+    // Ground speed picks walk or run for a moving state, and idle for one standing still.
+    const Vec3 p = root.transform().position();
+    const float dt = static_cast<float>(time - st.last_time);
+    if (dt > 1e-4f) {
+        Vec3 d = p - st.last_pos;
+        d.y = 0;
+        st.speed += (d.length() / dt - st.speed) * std::min(1.0f, dt * 8);
+        st.last_pos = p;
+        st.last_time = time;
+    }
+    enum { Idle, Walk, Run, Aim, Fire, Hit, Death };
+    int want = Idle;
+    switch (pose.action) {
+        case Pose::Action::Walk: want = st.speed > 2.2f ? Run : st.speed > 0.2f ? Walk : Idle; break;
+        case Pose::Action::Aim: want = Aim; break;
+        case Pose::Action::Dead: want = Death; break;
+        case Pose::Action::Idle: want = Idle; break;
+    }
+    st.anim.play(st.clip[static_cast<std::size_t>(want)], time, want == Death ? 0.12f : Animation::kFade);
+    if (st.shot_at != st.shot_seen) {
+        st.shot_seen = st.shot_at;
+        st.anim.overlay(st.clip[Fire], time);
+    }
+    if (st.hit_at != st.hit_seen) {
+        st.hit_seen = st.hit_at;
+        if (want != Death) st.anim.overlay(st.clip[Hit], time, 0.8f);
+    }
+
+    st.joint_world.resize(n);
+    const int hand = m.skeleton.find("hand.R");
+    if (!pose.ragdoll || !st.ragdolled) {
+        st.anim.pose(m, time, local);
+        joint_globals(m.skeleton, local, std::span<Mat4>(globals_.data(), n));
+        const Mat4 w = world_of(root) * trs({}, Quat{}, {st.scale, st.scale, st.scale});
+        for (std::size_t j = 0; j < n; ++j) st.joint_world[j] = w * globals_[j];
+    }
+    if (pose.ragdoll && !st.ragdolled) {
+        // The hand-over: each joint keeps where it is relative to the body named after it
+        // (or, with none, relative to its parent joint), so the switch shows no jump. A
+        // figure whose bodies carry other names rides on its torso body as a whole.
+        st.ragdolled = true;
+        st.ragdoll_body.assign(n, nullptr);
+        st.ragdoll_offset.assign(n, Mat4{});
+        st.ragdoll_local.assign(n, Mat4{});
+        bool any = false;
+        for (std::size_t j = 0; j < n; ++j)
+            if ((st.ragdoll_body[j] = body_named(root, m.skeleton.names[j]))) any = true;
+        if (!any && n) {
+            for (std::size_t i = 0; i < root.child_count() && !st.ragdoll_body[0]; ++i)
+                if (Object* limb = root.child(i); limb && limb->get_component<CapsuleCollider>()) st.ragdoll_body[0] = limb;
+        }
+        for (std::size_t j = 0; j < n; ++j) {
+            if (const Object* b = st.ragdoll_body[j]) st.ragdoll_offset[j] = similarity_inverse(world_of(*b)) * st.joint_world[j];
+            const int parent = m.skeleton.parent[j];
+            st.ragdoll_local[j] = parent >= 0 ? similarity_inverse(st.joint_world[static_cast<std::size_t>(parent)]) * st.joint_world[j]
+                                              : st.joint_world[j];
+        }
+    }
+    if (pose.ragdoll) {
+        for (std::size_t j = 0; j < n; ++j) {
+            const int parent = m.skeleton.parent[j];
+            if (const Object* b = st.ragdoll_body[j]) st.joint_world[j] = world_of(*b) * st.ragdoll_offset[j];
+            else if (parent >= 0) st.joint_world[j] = st.joint_world[static_cast<std::size_t>(parent)] * st.ragdoll_local[j];
+        }
+    }
+    opaque.models.push_back({static_cast<ModelLibrary::Id>(st.model), static_cast<int>(joints.size()), static_cast<int>(n), Color::white()});
+    for (std::size_t j = 0; j < n; ++j) joints.push_back(st.joint_world[j] * m.skeleton.inverse_bind[j]);
+
+    // The gun in the right hand, and its flash at the muzzle while the enemy fires.
+    if (pose.action == Pose::Action::Dead || hand < 0) return true;
+    const Socket* grip = m.socket("grip.R");
+    const Mat4 at = st.joint_world[static_cast<std::size_t>(hand)] * (grip ? grip->local : Mat4{});
+    for (const auto& [holder, kind] : enemy_guns_) {
+        if (holder != &root) continue;
+        gun(opaque, kind, root.name(), at);
+        st.muzzle = at.point(gun_muzzle(kind));
+        if (pose.recoil > 0.5f) {
+            add(opaque, Shape::Sphere, at * trs(gun_muzzle(kind) + Vec3{0, 0, 0.05f}, Quat{}, {0.12f, 0.12f, 0.16f}),
+                {1, 0.7f, 0.3f, 1}, Material::Glow, false, 4);
+            lamps.push_back({st.muzzle, {1.0f, 0.6f, 0.25f, 1}});
+        }
+    }
+    return true;
+}
+
+Vec3 DrawList::nearest_muzzle(const Vec3& from, float within) const {
+    Vec3 best = from;
+    float best_d = within;
+    for (const auto& [_, st] : figure_state_) {
+        const float d = distance(st.muzzle, from);
+        if (st.model >= 0 && d < best_d) {
+            best_d = d;
+            best = st.muzzle;
+        }
+    }
+    return best;
 }
 
 }  // namespace vt::front

@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "platform/engine/math.h"
+#include "platform/front/animation.h"
 #include "platform/front/mat4.h"
 #include "platform/front/meshes.h"
+#include "platform/front/model_asset.h"
 #include "platform/front/models.h"
 #include "platform/front_api/environment_look.h"
 
@@ -28,6 +30,17 @@ struct Instance {
     float color[4];
     float params[4];  // material layer, world-space texture (1) or object-space (0), glow, casts shadow
 };
+
+// One model of the library drawn with `count` joint matrices (world space, skin
+// matrices: joint times inverse bind) from the draw list's `joints` at `first`.
+struct ModelDraw {
+    ModelLibrary::Id model;
+    int first = 0, count = 0;
+    Color accent;  // the tint of the parts that take one (a gun's furniture)
+};
+
+// The library model of a gun kind.
+ModelLibrary::Id gun_model_id(GunKind kind);
 
 struct Lamp {
     Vec3 position;
@@ -50,12 +63,39 @@ struct FigureState {
     double dead_at = -1;
     bool seen = false;     // this frame (entries not seen are dropped)
     bool known = false;    // rest_offset taken
+    // The skinned figure: which model, its clips by state, and the ragdoll hand-over.
+    int model = -1;        // a ModelLibrary::Id, or -1 for the stand-in parts
+    float scale = 1;
+    Animation anim;
+    std::array<int, 7> clip{};  // idle, walk, run, aim, fire, hit, death
+    Vec3 last_pos{};
+    double last_time = 0;
+    float speed = 0;        // metres a second over the ground, smoothed
+    double hit_seen = -1e9, shot_seen = -1e9;  // the last hit and shot laid over the pose
+    Vec3 muzzle{};          // the held gun's muzzle, world space
+    bool ragdolled = false;
+    std::vector<Mat4> joint_world;          // the last pose's joints in world space
+    std::vector<Mat4> ragdoll_offset;       // joint from its body, taken at the hand-over
+    std::vector<const Object*> ragdoll_body;  // per joint: the body it follows, or none
+    std::vector<Mat4> ragdoll_local;        // joints without a body: from their parent
 };
 
 class DrawList {
 public:
-    using Batches = std::array<std::vector<Instance>, kShapeCount>;
+    // Instances per shape, and the library models to draw with them.
+    struct Batches {
+        std::array<std::vector<Instance>, kShapeCount> shapes;
+        std::vector<ModelDraw> models;
+        std::vector<Instance>& operator[](std::size_t i) { return shapes[i]; }
+        const std::vector<Instance>& operator[](std::size_t i) const { return shapes[i]; }
+        void clear() {
+            for (auto& v : shapes) v.clear();
+            models.clear();
+        }
+    };
     Batches opaque, blended, view;  // view: the first-person gun and arms, drawn over all
+    std::vector<Mat4> joints;       // the model draws' matrices
+    const ModelLibrary* models = nullptr;  // set by the renderer once loaded
     std::vector<Lamp> lamps;
     Look look;
     bool have_view_model = false;
@@ -69,16 +109,24 @@ public:
     void add_parts(Batches& into, const Mat4& base, const std::vector<Part>& parts, bool world_uv = false);
     // A gun model at `at`, its furniture tinted by a hash of `name`.
     void gun(Batches& into, GunKind kind, const std::string& name, const Mat4& at);
+    // The muzzle of the figure's gun nearest `from` (an enemy shot's start: its eyes), if
+    // one is within `within` metres; else `from`.
+    Vec3 nearest_muzzle(const Vec3& from, float within) const;
+    // A library model drawn whole at `at` (no skeleton).
+    bool model(Batches& into, ModelLibrary::Id id, const Mat4& at, const Color& accent);
 
 private:
     void clear();
     void level_object(Object& o, Shape shape, const Color& c);
     void figure(Object& root, double time);
+    bool skinned_figure(Object& root, FigureState& st, const Pose& pose, double time);
     void view_model(WeaponBehavior& weapon, float real_dt);
     GunKind kind_of_named(const std::string& name, float length) const;
 
     EnvironmentLook default_look_;  // never in a world: only its values are read
     std::vector<Part> parts_;
+    PoseBuffer pose_{};
+    std::array<Mat4, kMaxSkinJoints> globals_{};
     std::vector<Object*> figures_;
     std::vector<std::pair<const Object*, GunKind>> enemy_guns_;  // this frame's, by holder
     std::unordered_map<const Object*, FigureState> figure_state_;

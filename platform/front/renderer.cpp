@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
 
 #include "platform/device/screen.h"
 #include "platform/device/device_services.h"
@@ -50,8 +51,13 @@ Renderer::~Renderer() {
     if (shadow_fbo_) glDeleteFramebuffers(1, &shadow_fbo_);
     if (shadow_tex_) glDeleteTextures(1, &shadow_tex_);
     if (albedo_) glDeleteTextures(1, &albedo_);
-    for (unsigned p : {lit_, shadow_prog_, sky_, blit_})
+    for (unsigned p : {lit_, shadow_prog_, sky_, blit_, skin_, skin_shadow_})
         if (p) glDeleteProgram(p);
+    for (GpuModel& g : gpu_models_) {
+        if (g.vbo) glDeleteBuffers(1, &g.vbo);
+        if (g.ibo) glDeleteBuffers(1, &g.ibo);
+        if (g.vao) glDeleteVertexArrays(1, &g.vao);
+    }
 }
 
 void Renderer::build_meshes(int detail) {
@@ -98,13 +104,15 @@ void Renderer::build_meshes(int detail) {
 bool Renderer::init() {
     shadow_prog_ = shaders::compile(shaders::kShadowVs, shaders::kShadowFs);
     blit_ = shaders::compile(shaders::kQuadVs, shaders::kBlitFs);
+    skin_shadow_ = shaders::compile(shaders::kSkinShadowVs, shaders::kShadowFs);
     apply_quality(screen().quality_level());
-    if (!lit_ || !shadow_prog_ || !sky_ || !blit_) return false;
+    if (!lit_ || !shadow_prog_ || !sky_ || !blit_ || !skin_ || !skin_shadow_) return false;
     KitEvents& ev = kit_events();
     ev.on_player_shot = [this](const PlayerShot& s) {
         effects_.player_shot(s, list_.have_view_model ? list_.muzzle_world : s.from, now_, quality_settings(quality_));
     };
-    ev.on_enemy_shot = [this](const EnemyShot& s) { effects_.enemy_shot(s, now_); };
+    // An enemy's tracer leaves its gun's muzzle, not its eyes where the shot is aimed from.
+    ev.on_enemy_shot = [this](const EnemyShot& s) { effects_.enemy_shot({list_.nearest_muzzle(s.from, 1.5f), s.to}, now_); };
     ev.on_player_hurt = [this](float amount, Vec3 from) { effects_.player_hurt(amount, from, now_); };
     return true;
 }
@@ -112,12 +120,13 @@ bool Renderer::init() {
 void Renderer::apply_quality(int level) {
     const auto started = std::chrono::steady_clock::now();
     const QualitySettings& q = quality_settings(level);
-    for (unsigned p : {lit_, sky_})
+    for (unsigned p : {lit_, sky_, skin_})
         if (p) glDeleteProgram(p);
     const std::string lit_defs = "#define TAPS " + std::to_string(q.shadow_size > 0 ? q.shadow_taps : -1) +
                                  "\n#define LAMPS " + (q.point_lights ? "1" : "0") + "\n#define DETAIL " +
                                  (q.detail_normals ? "1" : "0") + "\n";
     lit_ = shaders::compile(shaders::kLitVs, lit_defs, shaders::kLitFs);
+    skin_ = shaders::compile(shaders::kSkinVs, lit_defs, shaders::kLitFs);
     sky_ = shaders::compile(shaders::kQuadVs, std::string("#define CLOUDS ") + (q.clouds ? "1" : "0") + "\n", shaders::kSkyFs);
     if (quality_ < 0 || (quality_settings(quality_).texture_size != q.texture_size)) build_meshes(q.texture_size >= 256 ? 3 : q.texture_size >= 128 ? 2 : 1);
     quality_ = level;
@@ -222,6 +231,95 @@ void Renderer::draw_batches(const DrawList::Batches& b, bool upload_now, bool sh
     }
 }
 
+void Renderer::load_models(const std::string& content_dir) {
+    library_.load(content_dir);
+    for (int i = 0; i < ModelLibrary::Count; ++i) {
+        const ModelAsset* m = library_.get(static_cast<ModelLibrary::Id>(i));
+        GpuModel& g = gpu_models_[static_cast<std::size_t>(i)];
+        if (!m) continue;
+        if (!g.vao) {
+            glGenVertexArrays(1, &g.vao);
+            glGenBuffers(1, &g.vbo);
+            glGenBuffers(1, &g.ibo);
+        }
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m->vertices.size() * sizeof(ModelVertex)), m->vertices.data(),
+                     GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m->indices.size() * sizeof(std::uint32_t)),
+                     m->indices.data(), GL_STATIC_DRAW);
+        const auto stride = static_cast<GLsizei>(sizeof(ModelVertex));
+        auto attr = [&](GLuint at, int n, GLenum type, bool normalized, std::size_t offset) {
+            glEnableVertexAttribArray(at);
+            glVertexAttribPointer(at, n, type, normalized ? GL_TRUE : GL_FALSE, stride, reinterpret_cast<void*>(offset));
+        };
+        attr(0, 3, GL_FLOAT, false, offsetof(ModelVertex, pos));
+        attr(1, 3, GL_FLOAT, false, offsetof(ModelVertex, nrm));
+        attr(2, 4, GL_FLOAT, false, offsetof(ModelVertex, color));
+        attr(3, 2, GL_FLOAT, false, offsetof(ModelVertex, extra));
+        attr(4, 4, GL_UNSIGNED_BYTE, false, offsetof(ModelVertex, joints));
+        attr(5, 4, GL_UNSIGNED_BYTE, true, offsetof(ModelVertex, weights));
+        g.count = static_cast<int>(m->indices.size());
+    }
+    glBindVertexArray(0);
+    list_.models = &library_;
+}
+
+void Renderer::draw_models(const DrawList::Batches& b, bool shadow_pass) {
+    const unsigned p = shadow_pass ? skin_shadow_ : skin_;
+    const GLint bones = glGetUniformLocation(p, "bones"), accent = glGetUniformLocation(p, "accent");
+    for (const ModelDraw& d : b.models) {
+        const GpuModel& g = gpu_models_[static_cast<std::size_t>(d.model)];
+        if (!g.vao || d.count < 1 || d.count > kMaxSkinJoints ||
+            static_cast<std::size_t>(d.first + d.count) > list_.joints.size())
+            continue;
+        glUniformMatrix4fv(bones, d.count, GL_FALSE, list_.joints[static_cast<std::size_t>(d.first)].m);
+        if (!shadow_pass) glUniform3f(accent, d.accent.r, d.accent.g, d.accent.b);
+        glBindVertexArray(g.vao);
+        glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+        ++counting_.draw_calls;
+        counting_.triangles += g.count / 3;
+        if (!shadow_pass) ++counting_.instances;
+    }
+}
+
+void Renderer::set_lighting(unsigned p, bool point_lights) {
+    const EnvironmentLook& lk = *list_.look.values;
+    glUseProgram(p);
+    glUniformMatrix4fv(glGetUniformLocation(p, "vp"), 1, GL_FALSE, light_.vp.m);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, albedo_);
+    seti(p, "albedo", 0);
+    glUniform1fv(glGetUniformLocation(p, "tex_norm"), 10, tex_norm_.data());
+    set1(p, "tex_texel", 1.0f / static_cast<float>(texture_size_));
+    set3(p, "eye", light_.eye);
+    set3(p, "sun_dir", light_.sun);
+    set3(p, "sun_col", lin(lk.sun_color) * lk.sun_intensity);
+    set3(p, "amb_sky", lin(lk.ambient_sky) * lk.ambient_intensity);
+    set3(p, "amb_ground", lin(lk.ambient_ground) * lk.ambient_intensity);
+    set3(p, "fog_col", lin(lk.sky_horizon));
+    set1(p, "fog_start", lk.fog_start);
+    set1(p, "fog_density", lk.fog_density);
+    set1(p, "exposure", lk.exposure);
+    if (light_.shadows) {
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadow_tex_);
+        seti(p, "shadow_map", 1);
+        set1(p, "shadow_texel", 1.0f / static_cast<float>(shadow_size_));
+        glUniformMatrix4fv(glGetUniformLocation(p, "light_vp"), 1, GL_FALSE, light_.light_vp.m);
+        glActiveTexture(GL_TEXTURE0);
+    }
+    if (point_lights) {
+        if (light_.lamps) {
+            glUniform3fv(glGetUniformLocation(p, "lamp_pos"), light_.lamps, light_.lamp_pos);
+            glUniform3fv(glGetUniformLocation(p, "lamp_col"), light_.lamps, light_.lamp_col);
+        }
+        set1(p, "lamp_range", lk.lamp_range);
+        seti(p, "lamp_count", light_.lamps);
+    }
+}
+
 void Renderer::render(World& world, int rw, int rh, int ww, int wh) {
     if (rw < 1 || rh < 1) {
         rw = ww;
@@ -229,6 +327,7 @@ void Renderer::render(World& world, int rw, int rh, int ww, int wh) {
     }
     if (screen().quality_level() != quality_) apply_quality(screen().quality_level());
     if (!lit_ || !sky_) return;
+    if (!library_.loaded() || library_.content_dir() != world.content_dir()) load_models(world.content_dir());
     const QualitySettings& q = quality_settings(quality_);
     const int tw = std::max(1, static_cast<int>(static_cast<float>(rw) * q.render_scale));
     const int th = std::max(1, static_cast<int>(static_cast<float>(rh) * q.render_scale));
@@ -283,6 +382,9 @@ void Renderer::render(World& world, int rw, int rh, int ww, int wh) {
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 3.0f);
         draw_batches(list_.opaque, true, true);
+        glUseProgram(skin_shadow_);
+        glUniformMatrix4fv(glGetUniformLocation(skin_shadow_, "vp"), 1, GL_FALSE, light_vp.m);
+        draw_models(list_.opaque, true);
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
 
@@ -291,53 +393,30 @@ void Renderer::render(World& world, int rw, int rh, int ww, int wh) {
     glDisable(GL_CULL_FACE);
     glClear(GL_DEPTH_BUFFER_BIT);
 
-    glEnable(GL_DEPTH_TEST);
-    glUseProgram(lit_);
-    glUniformMatrix4fv(glGetUniformLocation(lit_, "vp"), 1, GL_FALSE, vp.m);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D_ARRAY, albedo_);
-    seti(lit_, "albedo", 0);
-    glUniform1fv(glGetUniformLocation(lit_, "tex_norm"), 10, tex_norm_.data());
-    set1(lit_, "tex_texel", 1.0f / static_cast<float>(texture_size_));
-    set3(lit_, "eye", eye);
-    set3(lit_, "sun_dir", sun);
-    set3(lit_, "sun_col", lin(lk.sun_color) * lk.sun_intensity);
-    set3(lit_, "amb_sky", lin(lk.ambient_sky) * lk.ambient_intensity);
-    set3(lit_, "amb_ground", lin(lk.ambient_ground) * lk.ambient_intensity);
-    set3(lit_, "fog_col", lin(lk.sky_horizon));
-    set1(lit_, "fog_start", lk.fog_start);
-    set1(lit_, "fog_density", lk.fog_density);
-    set1(lit_, "exposure", lk.exposure);
-    if (shadows) {
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, shadow_tex_);
-        seti(lit_, "shadow_map", 1);
-        set1(lit_, "shadow_texel", 1.0f / static_cast<float>(shadow_size_));
-        glUniformMatrix4fv(glGetUniformLocation(lit_, "light_vp"), 1, GL_FALSE, light_vp.m);
-        glActiveTexture(GL_TEXTURE0);
-    }
     // The nearest lamps light the scene (muzzle flashes are lamps too).
-    int lamps = 0;
+    light_.vp = vp;
+    light_.light_vp = light_vp;
+    light_.eye = eye;
+    light_.sun = sun;
+    light_.shadows = shadows;
+    light_.lamps = 0;
     if (q.point_lights) {
         auto& l = list_.lamps;
         std::sort(l.begin(), l.end(), [&](const Lamp& a, const Lamp& b) { return distance(a.position, eye) < distance(b.position, eye); });
-        float pos[kMaxLamps * 3], col[kMaxLamps * 3];
         for (const Lamp& lamp : l) {
-            if (lamps == kMaxLamps) break;
+            if (light_.lamps == kMaxLamps) break;
             Vec3 c = lin(lamp.color) * 2.5f;
-            for (int i = 0; i < 3; ++i) {
-                pos[lamps * 3 + i] = i == 0 ? lamp.position.x : i == 1 ? lamp.position.y : lamp.position.z;
-                col[lamps * 3 + i] = i == 0 ? c.x : i == 1 ? c.y : c.z;
-            }
-            ++lamps;
+            float* pos = light_.lamp_pos + light_.lamps * 3;
+            float* col = light_.lamp_col + light_.lamps * 3;
+            pos[0] = lamp.position.x; pos[1] = lamp.position.y; pos[2] = lamp.position.z;
+            col[0] = c.x; col[1] = c.y; col[2] = c.z;
+            ++light_.lamps;
         }
-        if (lamps) {
-            glUniform3fv(glGetUniformLocation(lit_, "lamp_pos"), lamps, pos);
-            glUniform3fv(glGetUniformLocation(lit_, "lamp_col"), lamps, col);
-        }
-        set1(lit_, "lamp_range", lk.lamp_range);
-        seti(lit_, "lamp_count", lamps);
     }
+    glEnable(GL_DEPTH_TEST);
+    set_lighting(skin_, q.point_lights);
+    draw_models(list_.opaque, false);
+    set_lighting(lit_, q.point_lights);
     draw_batches(list_.opaque, !shadows, false);
     // The sky where the scene left the far plane: no shading of hidden sky.
     glDepthFunc(GL_LEQUAL);
@@ -377,6 +456,11 @@ void Renderer::render(World& world, int rw, int rh, int ww, int wh) {
         const Mat4 hands_vp = perspective(fov, aspect, 0.02f, 10) * view_of(eye, rot);
         glUniformMatrix4fv(glGetUniformLocation(lit_, "vp"), 1, GL_FALSE, hands_vp.m);
         draw_batches(list_.view, true, false);
+        if (!list_.view.models.empty()) {
+            light_.vp = hands_vp;
+            set_lighting(skin_, q.point_lights);
+            draw_models(list_.view, false);
+        }
     }
     glDisable(GL_DEPTH_TEST);
 
@@ -408,15 +492,20 @@ void Renderer::draw_menu_gun(const std::string& title, const GuiRect& rect, int 
     const GunKind kind = gun_kind_for_title(title);
     // Frame the gun's box: its centre on the turntable's axis, the camera far enough
     // back that the turning length fits the rectangle's width and its height fits too.
-    menu_parts_.clear();
-    gun_parts(kind, Color::black(), menu_parts_);
     Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
-    for (const Part& p : menu_parts_)
-        for (int c = 0; c < 8; ++c) {
-            const Vec3 v = p.local.point({c & 1 ? 0.5f : -0.5f, c & 2 ? 0.5f : -0.5f, c & 4 ? 0.5f : -0.5f});
-            lo = {std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z)};
-            hi = {std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z)};
-        }
+    if (const ModelAsset* m = library_.get(gun_model_id(kind))) {
+        lo = m->lo;
+        hi = m->hi;
+    } else {
+        menu_parts_.clear();
+        gun_parts(kind, Color::black(), menu_parts_);
+        for (const Part& p : menu_parts_)
+            for (int c = 0; c < 8; ++c) {
+                const Vec3 v = p.local.point({c & 1 ? 0.5f : -0.5f, c & 2 ? 0.5f : -0.5f, c & 4 ? 0.5f : -0.5f});
+                lo = {std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z)};
+                hi = {std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z)};
+            }
+    }
     const Vec3 centre = (lo + hi) * 0.5f;
     const float radius = std::max(0.05f, 0.5f * std::hypot(hi.x - lo.x, hi.z - lo.z));
     const float half_h = std::max(0.05f, 0.5f * (hi.y - lo.y));
@@ -425,7 +514,7 @@ void Renderer::draw_menu_gun(const std::string& title, const GuiRect& rect, int 
     const float dist = 1.3f * std::max(radius / (tan_half * aspect), half_h / tan_half) + radius;
     // A slow turn (24 degrees a second of real time), seen a little from above.
     const Quat turn = Quat::angle_axis(static_cast<float>(std::fmod(now_ * 24.0, 360.0)), {0, 1, 0});
-    for (auto& b : menu_gun_) b.clear();
+    menu_gun_.clear();
     list_.gun(menu_gun_, kind, title, trs({}, turn, {1, 1, 1}) * translate(centre * -1.0f));
     // The camera stands with the sun at its back, so the side it sees is the lit one.
     Vec3 sun = list_.look.values ? sun_direction(*list_.look.values) : Vec3{0, 1, 0};
@@ -458,6 +547,17 @@ void Renderer::draw_menu_gun(const std::string& title, const GuiRect& rect, int 
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D_ARRAY, albedo_);
     draw_batches(menu_gun_, true, false);
+    if (!menu_gun_.models.empty()) {
+        // The same light on the model program (the turntable's view, no shadows or lamps).
+        const FrameLight scene = light_;
+        light_.vp = vp;
+        light_.eye = eye;
+        light_.light_vp = outside;
+        light_.lamps = 0;
+        if (list_.look.values) set_lighting(skin_, true);
+        draw_models(menu_gun_, false);
+        light_ = scene;
+    }
     glBindVertexArray(0);
     glDisable(GL_DEPTH_TEST);
 }

@@ -61,8 +61,27 @@ private:
     void ensure_target(int w, int h);
     void upload(const std::vector<Instance>& batch, Shape shape);
     void draw_batches(const DrawList::Batches& b, bool upload_now, bool shadow_pass);
+    void load_models(const std::string& content_dir);
+    void draw_models(const DrawList::Batches& b, bool shadow_pass);
+    // The scene's light on a lit program: the view, sun, shadow map, fog and lamps.
+    void set_lighting(unsigned program, bool point_lights);
 
-    unsigned lit_ = 0, shadow_prog_ = 0, sky_ = 0, blit_ = 0;
+    struct GpuModel {
+        unsigned vao = 0, vbo = 0, ibo = 0;
+        int count = 0;  // indices
+    };
+    struct FrameLight {
+        Mat4 vp, light_vp;
+        Vec3 eye, sun;
+        bool shadows = false;
+        int lamps = 0;
+        float lamp_pos[18] = {}, lamp_col[18] = {};
+    };
+
+    unsigned lit_ = 0, shadow_prog_ = 0, sky_ = 0, blit_ = 0, skin_ = 0, skin_shadow_ = 0;
+    ModelLibrary library_;
+    std::array<GpuModel, ModelLibrary::Count> gpu_models_{};
+    FrameLight light_;
     std::array<Mesh, kShapeCount> meshes_{};
     Mesh quad_;
     unsigned albedo_ = 0;             // the material texture array

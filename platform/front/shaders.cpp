@@ -142,6 +142,51 @@ void main() {
     frag = vec4(to_screen(fogged(a * light)), v_color.a);
 })";
 
+// Library models: up to 32 joint matrices (skin matrices in world space) blend each
+// vertex; a static model is one matrix with every weight on it. The outputs are the
+// instanced program's, so the same fragment shader lights both.
+const char* kSkinVs = R"(#version 330 core
+layout(location = 0) in vec3 pos;
+layout(location = 1) in vec3 nrm;
+layout(location = 2) in vec4 color;
+layout(location = 3) in vec2 extra;
+layout(location = 4) in vec4 joints;
+layout(location = 5) in vec4 weights;
+uniform mat4 vp;
+uniform mat4 bones[32];
+uniform vec3 accent;
+out vec3 v_wpos;
+out vec3 v_wnrm;
+out vec3 v_tpos;
+out vec3 v_tnrm;
+out vec4 v_color;
+flat out vec4 v_params;
+void main() {
+    mat4 skin = bones[int(joints.x)] * weights.x + bones[int(joints.y)] * weights.y +
+                bones[int(joints.z)] * weights.z + bones[int(joints.w)] * weights.w;
+    vec4 w = skin * vec4(pos, 1.0);
+    v_wpos = w.xyz;
+    v_wnrm = mat3(skin) * nrm;
+    // Textures follow the body: coordinates from the bind pose.
+    v_tpos = pos;
+    v_tnrm = nrm;
+    v_color = vec4(extra.y > 0.5 ? accent : color.rgb, 1.0);
+    v_params = vec4(color.a, 0.0, extra.x, 1.0);
+    gl_Position = vp * w;
+})";
+
+const char* kSkinShadowVs = R"(#version 330 core
+layout(location = 0) in vec3 pos;
+layout(location = 4) in vec4 joints;
+layout(location = 5) in vec4 weights;
+uniform mat4 vp;
+uniform mat4 bones[32];
+void main() {
+    mat4 skin = bones[int(joints.x)] * weights.x + bones[int(joints.y)] * weights.y +
+                bones[int(joints.z)] * weights.z + bones[int(joints.w)] * weights.w;
+    gl_Position = vp * (skin * vec4(pos, 1.0));
+})";
+
 const char* kShadowVs = R"(#version 330 core
 layout(location = 0) in vec3 pos;
 layout(location = 2) in mat4 model;

@@ -7,6 +7,8 @@ namespace vt::front::shaders {
 extern const char* kLitVs;     // instanced shapes, lit
 extern const char* kLitFs;
 extern const char* kShadowVs;  // instanced shapes, depth only from the sun
+extern const char* kSkinVs;    // library models (skinned or not), lit by kLitFs
+extern const char* kSkinShadowVs;
 extern const char* kShadowFs;
 extern const char* kQuadVs;    // a full-screen triangle pair
 extern const char* kSkyFs;
