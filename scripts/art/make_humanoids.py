@@ -287,7 +287,7 @@ def gun_frame(pitch=0.0, yaw=0.0):
 
 
 def low_ready(p, bob=0.0, pitch=0.0):
-    hold(p, (-0.11, 1.08 + bob, 0.3), gun_frame(28 + pitch, 12))
+    hold(p, (-0.08, 1.15 + bob, 0.2), gun_frame(25 + pitch, 30))
 
 
 def shouldered(p, kick=0.0, sway=(0.0, 0.0)):
@@ -298,7 +298,7 @@ def clip_idle(t, T):
     ph = 2 * math.pi * t / T
     b = math.sin(ph)
     p = Pose((0, 0.95 + 0.004 * b, 0))
-    torso(p, spine=qx(2 + 0.8 * b), chest=qx(1 + 0.8 * b), head=qx(3 - 0.8 * b))
+    torso(p, spine=qmul(qy(-8), qx(2 + 0.8 * b)), chest=qmul(qy(-8), qx(1 + 0.8 * b)), neck=qy(8), head=qmul(qy(8), qx(3 - 0.8 * b)))
     legs(p, -2, 3, 3, 2)
     low_ready(p, 0.006 * b)
     return p
@@ -310,12 +310,12 @@ def clip_walk(t, T, run=False):
     s = math.sin(ph)
     lean = 12 if run else 3
     p = Pose((0, 0.94 - bob * 0.5 + bob * abs(math.cos(ph)), 0), qmul(qy(6 * s), qx(lean)))
-    torso(p, spine=qy(-4 * s), chest=qmul(qy(-6 * s), qx(2)), head=qx(-lean * 0.7))
+    torso(p, spine=qy(-8 - 4 * s), chest=qmul(qy(-8 - 6 * s), qx(2)), neck=qy(8), head=qmul(qy(8 + 10 * s), qx(-lean * 0.7)))
     kl = knee * max(0.0, math.sin(ph + 1.2)) + 4
     kr = knee * max(0.0, math.sin(ph + 1.2 + math.pi)) + 4
     legs(p, -amp * s - lean, kl, amp * s - lean, kr)
     if run:
-        hold(p, (-0.12, 1.15 + 0.02 * abs(math.cos(ph)), 0.26), gun_frame(38, 25))
+        hold(p, (-0.08, 1.17 + 0.02 * abs(math.cos(ph)), 0.2), gun_frame(34, 32))
     else:
         low_ready(p, 0.012 * math.cos(2 * ph))
     return p
@@ -348,7 +348,7 @@ def clip_hit(t, T):
     p = Pose((0, 0.93 - 0.04 * k, -0.05 * k), qx(-10 * k))
     torso(p, spine=qx(-14 * k), chest=qmul(qy(20 * k), qx(-10 * k)), head=qmul(qx(-20 * k), qz(10 * k)))
     legs(p, -8 + 10 * k, 14 + 10 * k, 6, 10)
-    hold(p, (-0.12, 1.12 + 0.1 * k, 0.28 - 0.08 * k), gun_frame(26 - 40 * k, 12 + 20 * k))
+    hold(p, (-0.08, 1.15 + 0.1 * k, 0.2 - 0.06 * k), gun_frame(25 - 40 * k, 30 + 15 * k))
     return p
 
 

@@ -1,0 +1,141 @@
+// The shipped glTF models and their animation: what the files hold, hands that stay on
+// the gun through the clips, blends without jumps, and files the loader must refuse.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/front/animation.h"
+#include "platform/front/draw_list.h"
+#include "platform/front/model_asset.h"
+#include "platform/front/models.h"
+
+namespace vt::front {
+namespace {
+
+const ModelLibrary& library() {
+    static ModelLibrary lib = [] {
+        ModelLibrary l;
+        l.load(VT_DEFAULT_CONTENT_DIR);
+        return l;
+    }();
+    return lib;
+}
+
+std::vector<Mat4> globals_at(const ModelAsset& m, const Animation& a, double t) {
+    PoseBuffer pose{};
+    std::vector<Mat4> g(m.skeleton.size());
+    a.pose(m, t, std::span<JointPose>(pose.data(), m.skeleton.size()));
+    joint_globals(m.skeleton, std::span<const JointPose>(pose.data(), m.skeleton.size()), g);
+    return g;
+}
+
+TEST(ModelTest, FiguresShareTheSkeletonAndCarryEveryClip) {
+    const char* bones[] = {"hips",        "spine",     "chest",  "neck",        "head",      "upper_arm.L",
+                           "forearm.L",   "hand.L",    "upper_arm.R", "forearm.R", "hand.R", "thigh.L",
+                           "shin.L",      "foot.L",    "thigh.R", "shin.R",      "foot.R"};
+    for (auto id : {ModelLibrary::Grunt, ModelLibrary::Heavy, ModelLibrary::Scout}) {
+        SCOPED_TRACE(ModelLibrary::file_of(id));
+        const ModelAsset* m = library().get(id);
+        ASSERT_NE(m, nullptr);
+        EXPECT_GE(m->triangles(), 3000);
+        EXPECT_LE(m->triangles(), 12000);
+        ASSERT_EQ(m->skeleton.size(), std::size(bones));
+        for (std::size_t i = 0; i < std::size(bones); ++i) EXPECT_EQ(m->skeleton.names[i], bones[i]);
+        for (const char* c : {"idle", "walk", "run", "aim", "fire", "hit", "death"}) EXPECT_GE(m->clip_index(c), 0) << c;
+        EXPECT_TRUE(m->clips[static_cast<std::size_t>(m->clip_index("walk"))].loop);
+        EXPECT_FALSE(m->clips[static_cast<std::size_t>(m->clip_index("death"))].loop);
+        // Feet on the ground, facing +z, about 1.8 m tall; its left on the scene's -x.
+        EXPECT_NEAR(m->lo.y, 0, 0.03f);
+        EXPECT_NEAR(m->hi.y, 1.83f, 0.1f);
+        Animation rest;
+        EXPECT_LT(globals_at(*m, rest, 0).at(static_cast<std::size_t>(m->skeleton.find("hand.L"))).column(3).x, -0.1f);
+        ASSERT_NE(m->socket("grip.R"), nullptr);
+        EXPECT_EQ(m->socket("grip.R")->joint, m->skeleton.find("hand.R"));
+    }
+}
+
+TEST(ModelTest, GunsHaveTheirMuzzlesWhereTheCodeExpectsThem) {
+    const std::pair<ModelLibrary::Id, GunKind> guns[] = {
+        {ModelLibrary::Knife, GunKind::Knife},     {ModelLibrary::Pistol, GunKind::Pistol}, {ModelLibrary::Smg, GunKind::Smg},
+        {ModelLibrary::Rifle, GunKind::Rifle},     {ModelLibrary::Shotgun, GunKind::Shotgun},
+        {ModelLibrary::Sniper, GunKind::Sniper},   {ModelLibrary::HeavyGun, GunKind::Heavy}};
+    for (const auto& [id, kind] : guns) {
+        SCOPED_TRACE(ModelLibrary::file_of(id));
+        const ModelAsset* m = library().get(id);
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(gun_model_id(kind), id);
+        EXPECT_GE(m->triangles(), 800);
+        EXPECT_LE(m->triangles(), 4000);
+        const Socket* muzzle = m->socket("muzzle");
+        ASSERT_NE(muzzle, nullptr);
+        const Vec3 at = muzzle->local.column(3), want = gun_muzzle(kind);
+        EXPECT_NEAR(distance(at, want), 0, 1e-3f);
+        EXPECT_NEAR(m->hi.z, want.z, 0.01f);  // nothing sticks out past the muzzle
+    }
+}
+
+TEST(ModelTest, BothHandsStayOnTheGunThroughTheArmedClips) {
+    for (auto id : {ModelLibrary::Grunt, ModelLibrary::Heavy, ModelLibrary::Scout}) {
+        const ModelAsset& m = *library().get(id);
+        const Mat4 grip = m.socket("grip.R")->local;
+        const auto hand_l = static_cast<std::size_t>(m.skeleton.find("hand.L"));
+        const auto hand_r = static_cast<std::size_t>(m.skeleton.find("hand.R"));
+        for (const char* clip : {"idle", "walk", "run", "aim", "fire", "hit"}) {
+            Animation a;
+            a.play(m.clip_index(clip), 0);
+            for (double t : {0.0, 0.1, 0.23, 0.4, 0.77}) {
+                SCOPED_TRACE(std::string(ModelLibrary::file_of(id)) + " " + clip + " " + std::to_string(t));
+                const auto g = globals_at(m, a, t);
+                const Mat4 gun = g[hand_r] * grip;
+                // The gun points forward (+z) rather than up or back, and the left hand is
+                // at its fore-end.
+                EXPECT_GT(gun.column(2).z, 0.4f);
+                EXPECT_LT(std::fabs(gun.column(2).y), 0.8f);
+                const Vec3 fore = gun.point({0, -0.015f, 0.3f});
+                EXPECT_LT(distance(g[hand_l].column(3), fore), 0.13f);
+            }
+        }
+    }
+}
+
+TEST(ModelTest, AStateChangeBlendsWithoutAJumpAndEndsOnTheNewClip) {
+    const ModelAsset& m = *library().get(ModelLibrary::Grunt);
+    const auto head = static_cast<std::size_t>(m.skeleton.find("head"));
+    Animation a, only_aim;
+    a.play(m.clip_index("idle"), 0);
+    a.play(m.clip_index("aim"), 1.0);
+    only_aim.play(m.clip_index("aim"), 1.0);
+    Vec3 last = globals_at(m, a, 1.0).at(head).column(3);
+    float worst = 0;
+    for (double t = 1.0 + 1.0 / 60; t < 1.3; t += 1.0 / 60) {
+        const Vec3 now = globals_at(m, a, t).at(head).column(3);
+        worst = std::max(worst, distance(now, last));
+        last = now;
+    }
+    EXPECT_LT(worst, 0.03f);  // metres a frame at 60 Hz
+    const Vec3 blended = globals_at(m, a, 1.0 + Animation::kFade + 0.01).at(head).column(3);
+    const Vec3 plain = globals_at(m, only_aim, 1.0 + Animation::kFade + 0.01).at(head).column(3);
+    EXPECT_NEAR(distance(blended, plain), 0, 1e-4f);
+    // The death clip holds its last pose: lying down.
+    Animation d;
+    d.play(m.clip_index("death"), 0);
+    EXPECT_LT(globals_at(m, d, 5.0).at(head).column(3).y, 0.4f);
+}
+
+TEST(ModelTest, BrokenFilesAreRefusedWithAReason) {
+    const std::vector<unsigned char> good = read_content_file(std::string(VT_DEFAULT_CONTENT_DIR) + "/models/gun_pistol.glb");
+    ASSERT_GT(good.size(), 100u);
+    std::vector<unsigned char> cut(good.begin(), good.begin() + static_cast<long>(good.size() / 2));
+    std::vector<unsigned char> header_only(good.begin(), good.begin() + 12);
+    std::vector<unsigned char> text{'{', '}', '\n'};
+    for (const std::vector<unsigned char>* bytes : {&cut, &header_only, &text}) {
+        ModelAsset m;
+        std::string error;
+        EXPECT_FALSE(load_model(*bytes, "broken", m, error));
+        EXPECT_FALSE(error.empty());
+    }
+    EXPECT_TRUE(read_content_file("/nonexistent/model.glb").empty());
+}
+
+}  // namespace
+}  // namespace vt::front
