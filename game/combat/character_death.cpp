@@ -6,6 +6,7 @@
 #include "game/level/game_controller.h"
 #include "game/level/my_wave_manager.h"
 #include "game/menus/main_menu_controller.h"
+#include "game/progress/game_values.h"
 #include "game/scene/distortion_effect.h"
 #include "platform/engine/diagnostics.h"
 #include "platform/engine/log.h"
@@ -27,7 +28,6 @@
 
 namespace {
 
-constexpr int kSurvivalMode = 6;
 // Explosions push from this far below the blast, so bodies fly up and away.
 constexpr vt::Vec3 kBlastBelow{0, -2.5f, 0};
 constexpr float kDroppedGunAhead = 0.45f;    // world units along the enemy's forward

@@ -5,6 +5,7 @@
 #include "game/level/kit_bridge.h"
 #include "game/level/level_support.h"
 #include "game/menus/main_menu_controller.h"
+#include "game/progress/game_values.h"
 #include "game/progress/keys.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/device/device_services.h"
@@ -24,7 +25,6 @@ using level::count;
 using level::set_active;
 
 namespace {
-constexpr int kSurvivalMode = 6;
 // Above this level the target is drawn from the first kFirstTargets entries.
 constexpr int kFirstTargets = 10;
 // The shop's guns start at this index of the kit's weapon list.
@@ -271,7 +271,7 @@ void GameController::OnResume() {
 }
 
 void GameController::OnMainMenu() {
-    start_routine(ShowAds2("MainMenu"));
+    start_routine(ShowAds2(kMenuScene));
     set_active(LoadingScreen, true);
     AdsController::SetTimeScale(world(), 1);
     MainMenuController::ModeNo = 0;
@@ -280,7 +280,7 @@ void GameController::OnMainMenu() {
 void GameController::OnRestart() {
     set_active(LoadingScreen, true);
     AdsController::SetTimeScale(world(), 1);
-    start_routine(ShowAds2("GamePlay"));
+    start_routine(ShowAds2(kLevelScene));
 }
 
 vt::Routine GameController::ShowAds2(std::string scenename) {

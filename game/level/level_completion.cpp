@@ -153,7 +153,7 @@ void GameController::OnNext() {
         keys::CurrentLevel.set(current + 1);
         vt::log_error("Completed Level Next    ", keys::CurrentLevel.get(0));
     }
-    start_routine(ShowAds2("GamePlay"));
+    start_routine(ShowAds2(kLevelScene));
     set_active(LoadingScreen, true);
     keys::Action.set("Next");
     AdsController::SetTimeScale(world(), 1);

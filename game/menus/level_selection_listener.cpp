@@ -58,7 +58,6 @@ VT_COMPONENT(LevelSelectionListener) {
 
 namespace {
 
-constexpr const char* kLevelScene = "GamePlay";
 // The first page ends on this mission; the previous-page button hides there.
 constexpr int kFirstPageEnd = 5;
 // Missions with briefing content; a higher number plays a random one of these.

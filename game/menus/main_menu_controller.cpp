@@ -4,6 +4,7 @@
 
 #include "game/ads/ads_controller.h"
 #include "game/menus/menu_support.h"
+#include "game/progress/game_values.h"
 #include "game/progress/keys.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/device/device_services.h"
@@ -69,8 +70,6 @@ VT_COMPONENT(MainMenuController) {
 
 namespace {
 
-constexpr const char* kLevelScene = "GamePlay";
-constexpr int kSurvival = 6;
 // UnlockAllLevels opens this many levels of every map.
 constexpr int kLevelsPerMap = 12;
 // The map after one with at least this many unlocked levels opens its first level.
@@ -147,7 +146,7 @@ void MainMenuController::Playsurvivalmode() {
     vt::game_stats().record("SurvivalButton");
     menus::PlayButtonSound();
     start_routine(ShowAds());
-    ModeNo = kSurvival;
+    ModeNo = kSurvivalMode;
 }
 
 void MainMenuController::OnPlayLevelSelection() {
@@ -155,7 +154,7 @@ void MainMenuController::OnPlayLevelSelection() {
     vt::game_stats().record("GunSelected");
     menus::SetActive(*this, GunModels, "GunModels", false);
     menus::SetActive(*this, MainMenuPannel, "MainMenuPannel", false);
-    if (ModeNo == kSurvival) start_routine(ShowAds2());
+    if (ModeNo == kSurvivalMode) start_routine(ShowAds2());
     else menus::SetActive(*this, Levelelection, "Levelelection", true);
     keys::GunID.set(GunID);
 }

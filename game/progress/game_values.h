@@ -7,6 +7,11 @@
 // (game/menus/main_menu_controller.h): 0 to 4 the maps of the map flow, 6 survival.
 #include "platform/engine/component.h"
 
+// The scene every route into play loads, the menu scene, and ModeNo's survival value.
+inline constexpr const char* kLevelScene = "GamePlay";
+inline constexpr const char* kMenuScene = "MainMenu";
+inline constexpr int kSurvivalMode = 6;
+
 // The level-selection flow's selections, all 1-based once chosen (0: never chosen in
 // this run). Also attachable to an object, with no state of its own.
 class Constants : public vt::Component {

@@ -1,5 +1,6 @@
 #include "game/settings/sound_manager.h"
 
+#include "game/progress/game_values.h"
 #include "platform/engine/diagnostics.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
@@ -21,7 +22,6 @@ VT_COMPONENT(SoundManager) {
 }
 
 namespace {
-constexpr const char* kMenuScene = "MainMenu";
 }
 
 vt::Handle<SoundManager> SoundManager::instance_;

@@ -2,17 +2,12 @@
 
 #include <algorithm>
 
-#include "platform/device/device_services.h"
 #include "platform/engine/random.h"
 
 namespace vt {
 
-SimulatedFirstSdk::OnlineProbe SimulatedFirstSdk::device_online() {
-    return [] { return device().internet_reachability() != Reachability::NotReachable; };
-}
-
 SimulatedFirstSdk::SimulatedFirstSdk(std::shared_ptr<ShownLog> shown, OnlineProbe online)
-    : shown_(shown ? std::move(shown) : std::make_shared<ShownLog>()), online_(std::move(online)) {}
+    : SimulatedNetwork(std::move(shown), std::move(online)) {}
 
 void SimulatedFirstSdk::set_fill_rate(float rate) { fill_rate_ = std::clamp(rate, 0.0f, 1.0f); }
 
@@ -23,12 +18,12 @@ void SimulatedFirstSdk::created(Ad& ad) {
 }
 
 void SimulatedFirstSdk::begin_load(Ad& ad) {
-    PendingLoad load{ad.id(), Random::get().range(kMinLatency, kMaxLatency), true, {}};
+    PendingLoad load{ad.id(), draw_latency(), true, {}};
     bool filled = fill_ && (fill_rate_ >= 1.0f || Random::get().value() < fill_rate_);
     if (ad.unit_id().empty()) {
         load.ok = false;
         load.error = {AdError::kInvalidRequest, "Invalid request: empty ad unit id"};
-    } else if (online_ && !online_()) {
+    } else if (offline()) {
         load.ok = false;
         load.error = {AdError::kNetworkError, "Network error"};
     } else if (!filled) {

@@ -1,42 +1,28 @@
 #pragma once
-// The first SDK as a simulated network, for the desktop and headless runs. Times are
-// seconds of real time, advanced by update().
+// The first SDK as a simulated network, for the desktop and headless runs (timings and
+// latency: simulated_network.h).
 //
 // - initialisation finishes kInitSeconds after initialize();
-// - a load reports after a latency drawn from vt::Random in [kMinLatency, kMaxLatency];
-//   its outcome is decided when it is requested: offline gives a network error, fill
-//   off (or a failed fill-rate draw) "No fill", an empty unit id an invalid request;
+// - a load's outcome is decided when it is requested: offline gives a network error,
+//   fill off (or a failed fill-rate draw) "No fill", an empty unit id an invalid request;
 // - a loaded banner appears while it is visible; each appearance is an impression
 //   (paid, "first:banner" in the shown log);
 // - a full-screen ad covers the screen for show_seconds, then closes; a rewarded ad
 //   reports its reward just before closing; opening and paid come when it appears.
 // Draws per load: the latency, then (fill on, rate below 1) the fill-rate value.
-#include <functional>
-#include <memory>
 #include <optional>
 #include <vector>
 
-#include "platform/adsdk/ad_display.h"
 #include "platform/adsdk/first_sdk.h"
+#include "platform/adsdk/simulated_network.h"
 
 namespace vt {
 
-class SimulatedFirstSdk : public FirstAdSdk {
+class SimulatedFirstSdk : public FirstAdSdk, public SimulatedNetwork {
 public:
-    static constexpr double kInitSeconds = 0.2;
-    static constexpr float kMinLatency = 0.3f;
-    static constexpr float kMaxLatency = 1.0f;
-    static constexpr double kShowSeconds = 3.0;
-
-    using OnlineProbe = std::function<bool()>;
-    // The default probe asks the device services whether the internet is reachable.
-    static OnlineProbe device_online();
-
     explicit SimulatedFirstSdk(std::shared_ptr<ShownLog> shown = std::make_shared<ShownLog>(),
                                OnlineProbe online = device_online());
 
-    void set_fill(bool on) { fill_ = on; }
-    bool fill() const { return fill_; }
     // Share of loads that fill while fill is on, 0..1.
     void set_fill_rate(float rate);
     void set_reward(Reward reward) { reward_ = std::move(reward); }
@@ -83,13 +69,8 @@ private:
     void impression(AdId id, AdKind kind);
     void end_display(bool rewarded);
 
-    std::shared_ptr<ShownLog> shown_;
-    OnlineProbe online_;
-    bool fill_ = true;
     float fill_rate_ = 1.0f;
-    double show_seconds_ = kShowSeconds;
     Reward reward_{"Reward", 1.0};
-    double init_remaining_ = -1;
     std::vector<PendingLoad> loads_;
     std::vector<AdId> banners_;
     std::optional<Display> display_;

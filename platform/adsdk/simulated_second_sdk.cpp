@@ -2,17 +2,11 @@
 
 #include <algorithm>
 
-#include "platform/device/device_services.h"
-#include "platform/engine/random.h"
 
 namespace vt {
 
-SimulatedSecondSdk::OnlineProbe SimulatedSecondSdk::device_online() {
-    return [] { return device().internet_reachability() != Reachability::NotReachable; };
-}
-
 SimulatedSecondSdk::SimulatedSecondSdk(std::shared_ptr<ShownLog> shown, OnlineProbe online)
-    : shown_(shown ? std::move(shown) : std::make_shared<ShownLog>()), online_(std::move(online)) {}
+    : SimulatedNetwork(std::move(shown), std::move(online)) {}
 
 void SimulatedSecondSdk::begin_initialize(const std::string& game_id, bool test_mode) {
     game_id_ = game_id;
@@ -28,12 +22,12 @@ void SimulatedSecondSdk::begin_load(const std::string& placement) {
         report_load_failed(placement, SecondSdkLoadError::InitializeFailed, "The SDK is not initialized");
         return;
     }
-    PendingLoad load{placement, Random::get().range(kMinLatency, kMaxLatency), true, SecondSdkLoadError::InternalError, ""};
+    PendingLoad load{placement, draw_latency(), true, SecondSdkLoadError::InternalError, ""};
     if (placement.empty()) {
         load.ok = false;
         load.error = SecondSdkLoadError::InvalidArgument;
         load.message = "Empty placement id";
-    } else if (online_ && !online_()) {
+    } else if (offline()) {
         load.ok = false;
         load.error = SecondSdkLoadError::NetworkError;
         load.message = "Network error";
