@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/engine/live_instance.h"
 #include "platform/engine/object.h"
 #include "platform/engine/reflect.h"
 #include "platform/engine/world.h"
@@ -14,14 +15,7 @@ namespace {
 Handle<EnemyRegistry> g_registry;
 }
 
-EnemyRegistry* EnemyRegistry::instance() {
-    if (EnemyRegistry* r = g_registry.get()) return r;
-    World* w = World::current_ptr();
-    if (!w) return nullptr;
-    EnemyRegistry* r = w->find_component<EnemyRegistry>(true);
-    if (r) g_registry = r->handle<EnemyRegistry>();
-    return r;
-}
+EnemyRegistry* EnemyRegistry::instance() { return live_instance(g_registry); }
 
 void EnemyRegistry::on_create() {
     g_registry = handle<EnemyRegistry>();

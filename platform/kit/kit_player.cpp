@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/audio/audio.h"
+#include "platform/engine/live_instance.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
 #include "platform/engine/reflect.h"
@@ -24,14 +25,7 @@ Handle<KitPlayer> g_player;
 std::string whole_number(float v) { return std::to_string(static_cast<int>(std::lround(v))); }
 }  // namespace
 
-KitPlayer* KitPlayer::instance() {
-    if (KitPlayer* p = g_player.get()) return p;
-    World* w = World::current_ptr();
-    if (!w) return nullptr;
-    KitPlayer* p = w->find_component<KitPlayer>(true);
-    if (p) g_player = p->handle<KitPlayer>();
-    return p;
-}
+KitPlayer* KitPlayer::instance() { return live_instance(g_player); }
 
 void KitPlayer::on_create() {
     g_player = handle<KitPlayer>();

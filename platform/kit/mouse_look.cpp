@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/engine/live_instance.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
 #include "platform/engine/reflect.h"
@@ -16,14 +17,7 @@ Handle<MouseLook> g_look;
 float signed_degrees(float d) { return d > 180 ? d - 360 : d; }
 }  // namespace
 
-MouseLook* MouseLook::instance() {
-    if (MouseLook* m = g_look.get()) return m;
-    World* w = World::current_ptr();
-    if (!w) return nullptr;
-    MouseLook* m = w->find_component<MouseLook>(true);
-    if (m) g_look = m->handle<MouseLook>();
-    return m;
-}
+MouseLook* MouseLook::instance() { return live_instance(g_look); }
 
 void MouseLook::on_create() {
     g_look = handle<MouseLook>();

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/engine/log.h"
+#include "platform/engine/process_slot.h"
 #include "platform/store/memory_store.h"
 #include "platform/store/sqlite_store.h"
 
@@ -39,26 +40,9 @@ StoreScope::~StoreScope() {
     if (--store_.scope_depth_ == 0) store_.commit_group();
 }
 
-namespace {
+Store& game_store() { return ProcessSlot<Store, MemoryStore>::get(); }
 
-std::unique_ptr<Store>& game_store_slot() {
-    // The log is touched first so that it is destroyed after the store: a durable store
-    // may log while it closes at exit.
-    static std::unique_ptr<Store> slot = [] {
-        Log::get();
-        return std::unique_ptr<Store>(std::make_unique<MemoryStore>());
-    }();
-    return slot;
-}
-
-}  // namespace
-
-Store& game_store() { return *game_store_slot(); }
-
-void set_game_store(std::unique_ptr<Store> store) {
-    if (!store) store = std::make_unique<MemoryStore>();
-    game_store_slot() = std::move(store);
-}
+void set_game_store(std::unique_ptr<Store> store) { ProcessSlot<Store, MemoryStore>::set(std::move(store)); }
 
 std::unique_ptr<Store> open_store(const std::string& path) {
     if (path == ":memory:") return std::make_unique<MemoryStore>();
