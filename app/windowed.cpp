@@ -9,6 +9,7 @@
 #include "platform/device/device_services.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
+#include "platform/engine/parse.h"
 #include "platform/engine/world.h"
 #include "platform/front/desktop_front.h"
 #include "platform/kit/enemy_ai.h"
@@ -59,7 +60,7 @@ void look_toward(const Vec3& target) {
 }
 
 int number(const std::vector<Arg>& a, std::size_t i, int fallback) {
-    return i < a.size() ? std::atoi(a[i].text.c_str()) : fallback;
+    return i < a.size() ? parse_int(a[i].text).value_or(fallback) : fallback;
 }
 
 // Commands for pictures: "quality N"; "face-enemy [D]" turns toward the nearest living

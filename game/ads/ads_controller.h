@@ -31,7 +31,9 @@ public:
     // --- set on the template
     bool TestIds = false;
     std::string BannerID;
-    std::string BannerNativeID;  // native banner slot: kept, never used
+    // The native banner's unit: the slot RequestBannerNative asks about; no native ad is
+    // shown on this platform, the standard banner stands in.
+    std::string BannerNativeID;
     std::string InterstitialID;
     std::string RewardedVideoID;
     bool _testMode = false;
@@ -47,7 +49,6 @@ public:
 
     // --- the ads held now: at most one of each kind
     std::shared_ptr<vt::BannerView> bannerView;
-    std::shared_ptr<vt::BannerView> NativebannerView;  // never assigned
     std::shared_ptr<vt::InterstitialAd> interstitial;
     std::shared_ptr<vt::RewardedAd> rewardedAd;
 

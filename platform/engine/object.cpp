@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/engine/diagnostics.h"
 #include "platform/engine/log.h"
 #include "platform/engine/reflect.h"
 #include "platform/engine/world.h"
@@ -87,9 +88,10 @@ void Object::run_activity_hooks(bool now) {
 
 void Object::set_parent(Object* p, bool keep_world) {
     if (p == parent_) return;
+    // Scene files build trees and cannot ask for this; only code can, by mistake.
     for (Object* a = p; a; a = a->parent_)
         if (a == this) {
-            log_error("cannot parent ", path(), " under its own descendant ", p->path());
+            VT_ASSERT(false, "cannot parent ", path(), " under its own descendant ", p->path());
             return;
         }
     Vec3 wp = transform_.position();
