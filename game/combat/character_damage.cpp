@@ -145,7 +145,10 @@ void CharacterDamage::ApplyDamage(float damage, vt::Vec3 attackDir, vt::Vec3 att
     explosionCheck = isExplosion;
     if (ai) ai->last_attack_time = static_cast<float>(world().time().time);
 
-    if (hitPoints > 0) return;
+    if (hitPoints > 0) {
+        if (ai) ai->cry_hurt();
+        return;
+    }
 
     onDie.invoke();
     if (ai)

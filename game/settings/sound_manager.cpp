@@ -11,11 +11,13 @@
 VT_COMPONENT(SoundManager) {
     VT_FIELD(first_gameplay_sound);
     VT_FIELD(second_gameplay_sound);
+    VT_FIELD(survival_sound);
     VT_FIELD(clapping);
     VT_FIELD(button_sound_clip);
 
     VT_OP(StartGamePlaySound);
     VT_OP(StartSecondGamePlaySound);
+    VT_OP(StartSurvivalSound);
     VT_OP(StartclappingSound);
     VT_OP(StopGamePlaySound);
     VT_OP(ButtonSound);
@@ -57,19 +59,18 @@ vt::AudioSource* SoundManager::RegisteredSource(const char* op) {
     return registered->OwnSource(op);
 }
 
-void SoundManager::StartGamePlaySound() {
-    if (vt::AudioSource* source = RegisteredSource("StartGamePlaySound")) {
-        source->set_clip(first_gameplay_sound);
+void SoundManager::StartTrack(const std::string& clip, const char* op) {
+    if (vt::AudioSource* source = RegisteredSource(op)) {
+        source->set_clip(clip);
         source->play();
     }
 }
 
-void SoundManager::StartSecondGamePlaySound() {
-    if (vt::AudioSource* source = RegisteredSource("StartSecondGamePlaySound")) {
-        source->set_clip(second_gameplay_sound);
-        source->play();
-    }
-}
+void SoundManager::StartGamePlaySound() { StartTrack(first_gameplay_sound, "StartGamePlaySound"); }
+
+void SoundManager::StartSecondGamePlaySound() { StartTrack(second_gameplay_sound, "StartSecondGamePlaySound"); }
+
+void SoundManager::StartSurvivalSound() { StartTrack(survival_sound, "StartSurvivalSound"); }
 
 void SoundManager::StartclappingSound() {
     if (vt::AudioSource* source = OwnSource("StartclappingSound")) source->play_one_shot(clapping);

@@ -23,11 +23,13 @@ public:
     vt::Handle<vt::AudioSource> audio_source;
     std::string first_gameplay_sound;   // the track started at launch
     std::string second_gameplay_sound;
+    std::string survival_sound;         // the survival waves' track
     std::string clapping;               // applause, once over the music
     std::string button_sound_clip;
 
     void StartGamePlaySound();
     void StartSecondGamePlaySound();
+    void StartSurvivalSound();
     void StartclappingSound();
     void StopGamePlaySound();
     void ButtonSound();
@@ -36,6 +38,7 @@ public:
     void on_start() override;
 
 private:
+    void StartTrack(const std::string& clip, const char* op);
     // The registered manager's source, or null (logged, naming `op`).
     vt::AudioSource* RegisteredSource(const char* op);
     vt::AudioSource* OwnSource(const char* op);

@@ -17,6 +17,8 @@ namespace {
 
 constexpr int kRate = 44100;
 constexpr int kChannels = 2;
+// Ogg files longer than this are music: decoded while they play, never whole.
+constexpr double kStreamSeconds = 10;
 
 }  // namespace
 
@@ -90,13 +92,19 @@ bool SdlAudioBackend::load(const std::string&, const std::string& file, std::str
     if (!read_sound_file(file, *bytes, error)) return false;
     if (is_ogg_name(file)) {
         auto s = OggStream::open(bytes, error);
-        if (!s) return false;
-        if (s->rate() != kRate) {
-            error = file + ": music is played at " + std::to_string(kRate) + " Hz, not " + std::to_string(s->rate());
+        if (!s) {
+            error = file + ": " + error;
             return false;
         }
-        impl_->music[file] = std::move(bytes);
-        return true;
+        // Music plays from its compressed bytes; a short effect is decoded once.
+        if (s->seconds() > kStreamSeconds) {
+            if (s->rate() != kRate) {
+                error = file + ": music is played at " + std::to_string(kRate) + " Hz, not " + std::to_string(s->rate());
+                return false;
+            }
+            impl_->music[file] = std::move(bytes);
+            return true;
+        }
     }
     ClipData clip;
     if (!decode_clip(file, *bytes, true, clip, error)) return false;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/engine/math.h"
-#include "platform/front/materials.h"
+#include "platform/front_api/materials.h"
 #include "platform/front/mat4.h"
 #include "platform/front/meshes.h"
 

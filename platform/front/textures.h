@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/front/materials.h"
+#include "platform/front_api/materials.h"
 
 namespace vt::front {
 

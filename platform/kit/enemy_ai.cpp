@@ -165,11 +165,22 @@ void EnemyAI::think() {
 }
 
 void EnemyAI::hunt_player(KitPlayer& player) {
+    if (!hunting_player && !alert_sound.empty())
+        if (AudioSource* v = voice.get(); v && v->is_active_and_enabled()) v->play_one_shot(alert_sound);
     Walker* w = player.player_walker();
     target = player.object().handle();
     target_ai = Handle<EnemyAI>();
     target_eye_height = w ? w->capsule_height() * 0.25f : 0.5f;
     hunting_player = true;
+}
+
+void EnemyAI::cry_hurt() {
+    AudioSource* v = voice.get();
+    if (hurt_sound.empty() || !v || !v->is_active_and_enabled()) return;
+    const double now = world().time().time;
+    if (now < next_cry_) return;
+    next_cry_ = now + hurt_interval;
+    v->play_one_shot(hurt_sound);
 }
 
 bool EnemyAI::hear_shot(const Vec3& at) {
@@ -265,6 +276,9 @@ VT_COMPONENT(EnemyAI) {
     VT_FIELD(faction);
     VT_FIELD(last_attack_time);
     VT_FIELD(voice);
+    VT_FIELD(alert_sound);
+    VT_FIELD(hurt_sound);
+    VT_FIELD(hurt_interval);
     VT_FIELD(animator);
     VT_FIELD(attack);
     VT_FIELD(nav_agent);

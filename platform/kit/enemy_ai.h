@@ -11,6 +11,7 @@
 // so "stop all step routines on the AI" stops the thinking while the component stays
 // enabled; disabling the AI or its object stops it too. A dead enemy (its damage
 // receiver at 0 hit points or below) thinks no more.
+#include <string>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -50,6 +51,11 @@ public:
     float last_attack_time = -1;     // scaled seconds since start of the last hit it took
 
     Handle<AudioSource> voice;
+    // Its cries through `voice`: when it turns on the player, and when a hit hurts
+    // without killing (at most one every hurt_interval scaled seconds).
+    std::string alert_sound;
+    std::string hurt_sound;
+    float hurt_interval = 0.6f;
     Handle<Animator> animator;
     Handle<EnemyAttack> attack;
     Handle<NavAgent> nav_agent;
@@ -91,6 +97,8 @@ public:
     // A shot of the player's at `at`: heard within hearing_range (half of it when the
     // level stands between), it turns the enemy on the player. True when heard.
     bool hear_shot(const Vec3& at);
+    // A hit that did not kill it.
+    void cry_hurt();
     // The idle round's point `k` about the post (deterministic: no random draws, so
     // patrols never shift the game's seeded sequence).
     Vec3 patrol_point(int k) const;
@@ -102,6 +110,7 @@ public:
     void on_destroy() override;
 
 private:
+    double next_cry_ = 0;  // scaled seconds before which it does not cry out again
     Routine think_loop();
     void go_idle();
     void idle_step();

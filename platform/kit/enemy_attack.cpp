@@ -31,7 +31,8 @@ bool EnemyAttack::shoot(Object& target, const Vec3& from, const Vec3& aim_point,
     ++shots_fired;
     flash_until_ = now + muzzle_flash_time;
     if (MeshRenderer* m = muzzle_flash.get()) m->visible = true;
-    play_sound_at(shot_sound, from, 1, 1, 1, 1, 500, SoundRole::Gunfire);
+    // A shot is loud: it keeps its full level for the first few metres.
+    play_sound_at(shot_sound, from, 1, 1, 1, 5, 500, SoundRole::Gunfire);
     notify_enemy_shot(from, aim_point);
 
     if (!(Random::get().value() < hit_chance(d))) return true;  // a miss

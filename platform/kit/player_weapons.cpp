@@ -4,7 +4,9 @@
 #include "platform/engine/object.h"
 #include "platform/engine/reflect.h"
 #include "platform/engine/world.h"
+#include "platform/kit/sound_at.h"
 #include "platform/kit/weapon_behavior.h"
+#include "platform/ui/event_system.h"
 
 namespace vt {
 
@@ -76,7 +78,15 @@ Routine PlayerWeapons::switch_to(int index) {
 }
 
 void PlayerWeapons::on_frame() {
-    if (!switching() || world().time().time + 1e-9 < switch_due_) return;
+    if (!switching()) return;
+    if (world().time().time + 1e-9 < switch_due_) {
+        // The trigger pulled with no gun up yet: a dry click, once per pull.
+        if (world().input().pointer_down() && !EventSystem::of(world()).pointer_over_ui())
+            if (Object* o = weapon_object(pending_))
+                if (auto* w = o->get_component<WeaponBehavior>())
+                    play_sound_at(w->empty_sound, o->transform().position(), 0.8f, 0, 1, 1, 500, SoundRole::PlayerGun);
+        return;
+    }
     int index = pending_;
     pending_ = -1;
     if (!weapon_object(index)) {
@@ -86,6 +96,7 @@ void PlayerWeapons::on_frame() {
     }
     current_weapon = index;
     show_only(index);
+    if (WeaponBehavior* w = current()) w->ready();
 }
 
 VT_COMPONENT(PlayerWeapons) {

@@ -8,6 +8,9 @@
 #include "platform/kit/kit_math.h"
 #include "platform/kit/kit_player.h"
 #include "platform/kit/mouse_look.h"
+#include "platform/kit/physics_query.h"
+#include "platform/kit/sound_at.h"
+#include "platform/kit/surface.h"
 #include "platform/physics/character_motor.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
@@ -85,6 +88,22 @@ void Walker::on_frame() {
     Vec3 moved = transform().position() - before;
     velocity_.x = moved.x / dt;
     velocity_.z = moved.z / dt;
+    if (!grounded_ || footstep_sound.empty()) return;
+    walked_ += std::sqrt(moved.x * moved.x + moved.z * moved.z);
+    if (walked_ >= stride) {
+        walked_ = 0;
+        footstep();
+    }
+}
+
+void Walker::footstep() {
+    KitHit under;
+    const float reach = capsule_height() * 0.5f + 0.4f;
+    if (!kit_raycast(world(), transform().position(), {0, -1, 0}, reach, collision_mask, &object(), under)) return;
+    std::string clip = footstep_sound;
+    clip += '/';
+    clip += surface_name(surface_of(world(), *under.object));
+    play_sound_at(clip, under.point, footstep_volume);
 }
 
 VT_COMPONENT(Walker) {
@@ -94,6 +113,9 @@ VT_COMPONENT(Walker) {
     VT_FIELD(gravity);
     VT_FIELD(collision_mask);
     VT_FIELD(capsule);
+    VT_FIELD(footstep_sound);
+    VT_FIELD(stride);
+    VT_FIELD(footstep_volume);
 }
 
 }  // namespace vt

@@ -3,6 +3,8 @@
 // relative to the look direction, falls under gravity and slides along the level's
 // floors and walls through the physics capsule sweep. The object's origin is the
 // capsule's centre.
+#include <string>
+
 #include "platform/engine/component.h"
 #include "platform/engine/handle.h"
 #include "platform/engine/math.h"
@@ -19,6 +21,11 @@ public:
     int collision_mask = -1;    // layers the capsule collides with
     // The player's capsule; the one on this object when empty (made when missing).
     Handle<CapsuleCollider> capsule;
+    // Footsteps: every `stride` units walked on the ground, the clip FAMILY/SURFACE
+    // (e.g. "steps/sand") of what is underfoot plays at the feet. Empty: silent.
+    std::string footstep_sound;
+    float stride = 1.8f;
+    float footstep_volume = 0.5f;
 
     bool grounded() const { return grounded_; }
     Vec3 velocity() const { return velocity_; }
@@ -35,6 +42,8 @@ public:
     void on_frame() override;
 
 private:
+    void footstep();
+    float walked_ = 0;  // ground distance since the last footstep
     Vec3 velocity_{};
     bool grounded_ = false;
     // A standing walker's pull toward the ground is answered from here while nothing

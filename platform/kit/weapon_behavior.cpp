@@ -12,6 +12,7 @@
 #include "platform/kit/limb_hit.h"
 #include "platform/kit/physics_query.h"
 #include "platform/kit/sound_at.h"
+#include "platform/kit/surface.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/image.h"
@@ -70,6 +71,12 @@ bool WeaponBehavior::fire() {
             r->apply_damage(damage, dir, from, attacker, true, false, hit.body, force);
         }
         if (hit.body && !hit.body->is_kinematic) hit.body->add_impulse_at(dir * force, hit.point);
+        if (!impact_sound.empty()) {
+            std::string clip = impact_sound;
+            clip += '/';
+            clip += surface_name(surface_of(w, *hit.object));
+            play_sound_at(clip, hit.point, 0.7f);
+        }
         notify_player_shot(from, dir, range, &hit);
     } else notify_player_shot(from, dir, range, nullptr);
     play_sound_at(gunshot_sound, transform().position(), gunshot_volume, 1, 1, 1, 500, SoundRole::PlayerGun);
@@ -79,6 +86,8 @@ bool WeaponBehavior::fire() {
     if (MeshRenderer* m = muzzle_flash_renderer.get()) m->visible = true;
     return true;
 }
+
+void WeaponBehavior::ready() { play_sound_at(reload_sound, transform().position(), 0.8f, 0, 1, 1, 500, SoundRole::PlayerGun); }
 
 void WeaponBehavior::on_frame() {
     if (muzzle_flash && world().time().time + 1e-9 >= flash_until_) {
@@ -120,6 +129,9 @@ VT_COMPONENT(WeaponBehavior) {
     VT_FIELD(force);
     VT_FIELD(gunshot_sound);
     VT_FIELD(gunshot_volume);
+    VT_FIELD(impact_sound);
+    VT_FIELD(reload_sound);
+    VT_FIELD(empty_sound);
     VT_FIELD(aim_origin);
     VT_FIELD(crosshair);
     VT_FIELD(muzzle_flash_renderer);

@@ -23,8 +23,12 @@ public:
     int layer_mask = -1;         // layers the shot and the aim ray can hit
     float fire_rate = 0.15f;     // scaled seconds between shots
     float force = 2;             // impulse given to a hit rigid body, and the limbs' push
-    std::string gunshot_sound;   // clip played at the weapon on every shot
+    std::string gunshot_sound;   // clip played at the weapon on every shot (a folder of variants)
     float gunshot_volume = 1;
+    // Where a shot lands, the clip FAMILY/SURFACE (e.g. "impacts/metal") of what it hit.
+    std::string impact_sound;
+    std::string reload_sound;    // played when the weapon is brought out
+    std::string empty_sound;     // played when the trigger is pulled during a switch
     // The ray's origin and direction; the main camera (else this object) when empty.
     Handle<Object> aim_origin;
     Handle<Image> crosshair;     // coloured red while aiming at an enemy, else white
@@ -45,6 +49,9 @@ public:
     // One shot, unless the fire rate holds it back or time stands still; true when it
     // fired.
     bool fire();
+
+    // The weapon comes into the player's hands (the manager calls it when a switch ends).
+    void ready();
 
     // The world ray the weapon aims along.
     Vec3 aim_position() const;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "game/menus/main_menu_controller.h"
 #include "game/settings/sound_manager.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/null_audio_backend.h"
@@ -28,12 +29,18 @@ public:
             { "name": "Sound", "components": [
                 { "type": "AudioSource", "fields": { "loop": false, "play_on_awake": false } },
                 { "type": "SoundManager", "fields": { "first_gameplay_sound": "track1", "second_gameplay_sound": "track2",
+                                                      "survival_sound": "track3",
                                                       "clapping": "clap", "button_sound_clip": "click" } } ] } ] })");
+        write("scenes/Level.json", R"({ "objects": [ { "name": "Music", "components": [
+            { "type": "MusicCue", "fields": { "track": "StartSecondGamePlaySound", "survival_track": "StartSurvivalSound" } } ] } ] })");
+        write("scenes/Menu2.json", R"({ "objects": [ { "name": "Music", "components": [
+            { "type": "MusicCue", "fields": { "track": "StartGamePlaySound" } } ] } ] })");
         write("scenes/NoSource.json", R"({ "objects": [
             { "name": "Sound", "components": [ { "type": "SoundManager", "fields": { "button_sound_clip": "click" } } ] } ] })");
         write("scenes/MainMenu.json", R"({ "objects": [ { "name": "Menu" } ] })");
         clip("track1", 30);
         clip("track2", 30);
+        clip("track3", 30);
         clip("clap", 0.5);
         clip("click", 0.1);
     }
@@ -124,6 +131,34 @@ TEST_F(SoundManagerTest, OneShotsMixOverTheTrackAndTrackChangesCutIt) {
     bool track1_stopped = false;
     for (const auto& [kind, clip] : e) track1_stopped |= kind == Kind::Stop && clip == "track1";
     EXPECT_TRUE(track1_stopped);
+}
+
+// The scenes choose the track: the menu's, a level's, survival's; a track already
+// playing is not cut and started again.
+TEST_F(SoundManagerTest, EachSceneCuesItsTrackAndTheOnePlayingRunsOn) {
+    boot();
+    const int mode = MainMenuController::ModeNo;
+    auto track_after = [this](const char* scene) {
+        world().load_scene_now(scene);
+        world().frame();
+        return source()->clip;
+    };
+    auto starts_of = [this](const std::string& clip) {
+        int n = 0;
+        for (const auto& [kind, c] : entries()) n += kind == Kind::Play && c == clip;
+        return n;
+    };
+    EXPECT_EQ(track_after("Menu2"), "track1");
+    EXPECT_EQ(starts_of("track1"), 1);  // the launch's, not cut by the menu's cue
+    MainMenuController::ModeNo = 0;
+    EXPECT_EQ(track_after("Level"), "track2");
+    EXPECT_EQ(track_after("Level"), "track2");
+    EXPECT_EQ(starts_of("track2"), 1);
+    MainMenuController::ModeNo = 6;
+    EXPECT_EQ(track_after("Level"), "track3");
+    EXPECT_EQ(track_after("Menu2"), "track1");
+    EXPECT_TRUE(source()->is_playing());
+    MainMenuController::ModeNo = mode;
 }
 
 TEST_F(SoundManagerTest, WithoutAnAudioSourceTheOperationsSayWhyAndDoNothing) {

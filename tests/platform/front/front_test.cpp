@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "platform/front/effects.h"
-#include "platform/front/materials.h"
+#include "platform/front_api/materials.h"
 #include "platform/front/models.h"
 #include "platform/front/quality.h"
 #include "platform/front/textures.h"
