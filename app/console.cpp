@@ -12,6 +12,7 @@ namespace vt::app {
 Console::Console(Host& host, std::ostream& out) : host_(host), out_(out) {
     add_kernel_commands(*this);
     add_service_commands(*this);
+    add_wait_commands(*this);
 }
 
 namespace {
@@ -168,10 +169,40 @@ bool Console::execute(const std::string& raw) {
     return ok;
 }
 
+namespace {
+// One line of `in` into `line`, at most kMaxLineBytes of it; the rest of a longer line is
+// read and dropped, and `too_long` set. False at the end of the input.
+bool read_line(std::istream& in, std::string& line, bool& too_long) {
+    line.clear();
+    too_long = false;
+    std::streambuf* buf = in.rdbuf();
+    bool any = false;
+    for (;;) {
+        const int ch = buf->sbumpc();
+        if (ch == std::char_traits<char>::eof()) {
+            in.setstate(std::ios::eofbit);
+            return any;
+        }
+        any = true;
+        if (ch == '\n') return true;
+        if (line.size() < Console::kMaxLineBytes) line += static_cast<char>(ch);
+        else too_long = true;
+    }
+}
+}  // namespace
+
 int Console::run(std::istream& in) {
     std::string line;
+    bool too_long = false;
     // The game's own quit (the exit panel's Yes) ends the run as it closes the window.
-    while (!quit_ && !host_.quit_requested() && std::getline(in, line)) execute(line);
+    for (std::size_t n = 1; !quit_ && !host_.quit_requested() && read_line(in, line, too_long); ++n) {
+        if (!too_long) {
+            execute(line);
+            continue;
+        }
+        fail("line " + std::to_string(n) + " is longer than " + std::to_string(kMaxLineBytes) + " bytes; skipped");
+        out_.flush();
+    }
     out_.flush();
     return failed_ ? 1 : 0;
 }
@@ -186,10 +217,8 @@ std::string autoplay_script(const Host& h) {
 int run_headless(const Options& given, std::istream& in, std::ostream& out) {
     Options options = given;
     if (options.autoplay) {
-        // The demo plays a fresh profile of its own unless a store is named, so that it
-        // never spends the player's coins and tells the same story on every run; its
-        // transcript is the output, the log stays in memory for log-has.
-        if (options.store.empty()) options.store = ":memory:";
+        // The demo's transcript is the output (on a store of its own, store_path_for);
+        // the log stays in memory for log-has.
         Log::get().set_echo(false);
     }
     Host host(options, true);

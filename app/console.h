@@ -17,6 +17,8 @@ namespace vt::app {
 class Console {
 public:
     using Handler = std::function<void(Console&, const std::vector<Arg>&)>;
+    // A longer input line is refused as a whole (a script is commands, not data).
+    static constexpr std::size_t kMaxLineBytes = 64 * 1024;
 
     Console(Host& host, std::ostream& out);
     void add(const std::string& name, Handler h) { commands_[name] = std::move(h); }
@@ -67,6 +69,8 @@ private:
 };
 
 void add_kernel_commands(Console& c);
+// Commands that run frames until something the game shows is there.
+void add_wait_commands(Console& c);
 // Commands of the services (store, statistics, device, audio, UI, kit, ads), in their own files.
 void add_service_commands(Console& c);
 

@@ -167,7 +167,7 @@ void add_kernel_commands(Console& con) {
         if (!c.expect_args(a, 1, 1, "screenshot FILE.png")) return;
         auto& h = screenshot_handler();
         if (!h) return c.fail("no window to take a screenshot of");
-        h(a[0].text);
+        if (!h(a[0].text)) c.fail("cannot write the screenshot " + a[0].text);
     });
     con.add("quit", [](Console& c, const std::vector<Arg>&) { c.request_quit(); });
 }

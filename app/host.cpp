@@ -14,6 +14,7 @@
 #include "platform/stats/recording_stats.h"
 #include "platform/stats/sqlite_stats_queue.h"
 #include "platform/store/memory_store.h"
+#include "platform/store/sqlite_store.h"
 #include "platform/store/store.h"
 
 namespace vt::app {
@@ -21,6 +22,12 @@ namespace vt::app {
 std::string default_content_dir() {
     if (const char* env = std::getenv("VANTORR_CONTENT")) return env;
     return VT_DEFAULT_CONTENT_DIR;
+}
+
+std::string store_path_for(const Options& options) {
+    if (!options.store.empty()) return options.store;
+    if (options.autoplay) return ":memory:";
+    return default_store_path();
 }
 
 Host::Host(const Options& options, bool manual_clock) : options_(options) {
@@ -44,15 +51,18 @@ Host::~Host() {
 
 void Host::install_services() {
     // Stored settings: the per-user file, a chosen file, or one that lasts this run.
-    std::string store_path = options_.store.empty() ? default_store_path() : options_.store;
-    if (store_path == ":memory:") {
-        set_game_store(std::make_unique<MemoryStore>());
-        set_game_stats(std::make_unique<RecordingStats>());
-    } else {
-        set_game_store(open_store(store_path));
-        // The statistics queue lives beside the store, in a file of its own.
-        std::filesystem::path p(store_path);
+    std::string store_path = store_path_for(options_);
+    std::unique_ptr<Store> store = open_store(store_path);
+    // The statistics queue lives beside a store file, in a file of its own; a store the
+    // run cannot keep (a device, a folder, a file it cannot read) gets nothing beside it.
+    auto* file = dynamic_cast<SqliteStore*>(store.get());
+    const std::string beside = file && file->durable() ? file->path() : std::string();
+    set_game_store(std::move(store));
+    if (!beside.empty()) {
+        std::filesystem::path p(beside);
         set_game_stats(std::make_unique<SqliteStatsQueue>((p.parent_path() / (p.stem().string() + "-events.db")).string()));
+    } else {
+        set_game_stats(std::make_unique<RecordingStats>());
     }
 
     DeviceServices& dev = device_services();

@@ -42,5 +42,8 @@ private:
 };
 
 std::string default_content_dir();
+// The store a run with these options plays on: --store, else ":memory:" for the autoplay
+// demo (a fresh profile that never spends the player's coins), else the per-user file.
+std::string store_path_for(const Options& options);
 
 }  // namespace vt::app

@@ -101,9 +101,13 @@ int run_windowed(const Options& options) {
     cfg.touch = options.touch;
     if (!front.open(cfg)) return -1;
     front.attach(host.world());
-    g_screenshot = [&front](const std::string& path) {
+    // The shot is the next presented frame: it is drawn now, so that the command can
+    // tell whether the file was written.
+    g_screenshot = [&front, &host](const std::string& path) {
         front.screenshot(path);
-        return true;
+        // The very first frame has nothing drawn yet to present.
+        for (int i = 0; i < 2 && front.screenshot_pending(); ++i) host.world().frame();
+        return !front.screenshot_pending() && front.last_screenshot_saved();
     };
     int status = 0;
     if (!options.script.empty()) {

@@ -52,7 +52,11 @@ std::string MailSender::EscapeURL(const std::string& text) {
 std::string MailSender::MyEscapeURL(const std::string& text) { return EscapeURL(text); }
 
 std::string MailSender::MailLink() const {
-    return "mailto:" + FeedbackAddress + "?subject=" + EscapeURL(kSubject) + "&body=" + EscapeURL(kBody);
+    // The address is escaped like the rest, but for its "@": a "?", "&" or "#" in scene
+    // data must not add headers or parts to the link.
+    std::string address = EscapeURL(FeedbackAddress);
+    for (std::size_t at; (at = address.find("%40")) != std::string::npos;) address.replace(at, 3, "@");
+    return "mailto:" + address + "?subject=" + EscapeURL(kSubject) + "&body=" + EscapeURL(kBody);
 }
 
 void MailSender::SendEmail() {

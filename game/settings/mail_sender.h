@@ -3,7 +3,7 @@
 // feedback address with a fixed subject and opening line. Nothing is sent by the game.
 //
 // The address is scene data (set on the component in the settings panel's template),
-// so changing it needs no build; it goes into the link unescaped.
+// so changing it needs no build; it is escaped in the link like the subject and body.
 #include <string>
 
 #include "platform/engine/component.h"
@@ -16,7 +16,7 @@ public:
     // Where feedback goes, e.g. "feedback@example.com".
     std::string FeedbackAddress;
 
-    // "mailto:" + address + "?subject=" + escaped subject + "&body=" + escaped body, opened.
+    // "mailto:" + escaped address + "?subject=" + escaped subject + "&body=" + escaped body, opened.
     void SendEmail();
     // The link SendEmail opens.
     std::string MailLink() const;

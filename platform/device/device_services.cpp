@@ -1,6 +1,7 @@
 #include "platform/device/device_services.h"
 
 #include "platform/device/simulated_bridge.h"
+#include "platform/engine/log.h"
 
 namespace vt {
 
@@ -24,6 +25,11 @@ void DeviceServices::set_bridge(std::shared_ptr<Bridge> bridge) {
 }
 
 void DeviceServices::open_url(const std::string& url) {
+    // Checked here, so that no opener (the system's, a phone's) is ever handed anything else.
+    if (!is_openable_url(url)) {
+        log_error("Open URL: refused '", url, "': only http, https and mailto links are opened");
+        return;
+    }
     last_url_ = url;
     ++opened_count_;
     opener_->open(url);

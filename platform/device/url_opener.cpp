@@ -9,20 +9,17 @@ namespace vt {
 
 bool is_openable_url(const std::string& url) {
     std::size_t colon = url.find(':');
-    if (colon == std::string::npos || colon == 0) return false;
-    if (!std::isalpha(static_cast<unsigned char>(url[0]))) return false;
-    for (std::size_t i = 1; i < colon; ++i) {
-        unsigned char c = static_cast<unsigned char>(url[i]);
-        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return false;
-    }
-    return url.compare(0, colon, "file") != 0;
+    if (colon == std::string::npos) return false;
+    std::string scheme = url.substr(0, colon);
+    for (char& ch : scheme) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return scheme == "http" || scheme == "https" || scheme == "mailto";
 }
 
 void LoggingUrlOpener::open(const std::string& url) { log_info("Open URL: ", url); }
 
 void SystemUrlOpener::open(const std::string& url) {
     if (!is_openable_url(url)) {
-        log_error("Open URL: refused '", url, "': not a link with a scheme");
+        log_error("Open URL: refused '", url, "': only http, https and mailto links are opened");
         return;
     }
     if (!find_on_path("xdg-open")) {

@@ -23,8 +23,9 @@ public:
     void open(const std::string& url) override;
 };
 
-// A link must start with a scheme ("mailto:", "https:"): a bare path or a leading
-// '-' would make the system opener open a local file or read an option.
+// Only web and mail links, whatever the case of their scheme: anything else ("file:", a
+// bare path, "javascript:", a leading '-') would make the system opener open a local
+// file, run something or read an option.
 bool is_openable_url(const std::string& url);
 
 }  // namespace vt

@@ -73,6 +73,7 @@ struct DesktopFront::Impl : WorldSystem {
     double play_ms = 0;
     std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
     std::string pending_shot;
+    bool last_shot_saved = true;
     // Touch controls: which pointer role is active.
     bool stick_active = false, fire_active = false;
     Vec2 stick_origin{}, stick_now{}, look_last{};
@@ -263,7 +264,8 @@ struct DesktopFront::Impl : WorldSystem {
         std::size_t row = static_cast<std::size_t>(ww) * 4;
         for (int y = 0; y < wh; ++y)
             std::copy_n(px.data() + row * static_cast<std::size_t>(wh - 1 - y), row, flipped.data() + row * static_cast<std::size_t>(y));
-        if (!stbi_write_png(pending_shot.c_str(), ww, wh, 4, flipped.data(), static_cast<int>(row)))
+        last_shot_saved = stbi_write_png(pending_shot.c_str(), ww, wh, 4, flipped.data(), static_cast<int>(row)) != 0;
+        if (!last_shot_saved)
             log_error("front: cannot write screenshot ", pending_shot);
         else log_info("front: screenshot ", pending_shot);
         pending_shot.clear();
@@ -405,6 +407,10 @@ void DesktopFront::attach(World& world) {
 bool DesktopFront::closed() const { return impl_->quit; }
 
 void DesktopFront::screenshot(const std::string& path) { impl_->pending_shot = path; }
+
+bool DesktopFront::screenshot_pending() const { return !impl_->pending_shot.empty(); }
+
+bool DesktopFront::last_screenshot_saved() const { return impl_->last_shot_saved; }
 
 double DesktopFront::mean_frame_ms() const { return impl_->frames ? impl_->total_ms / impl_->frames : 0; }
 

@@ -43,6 +43,9 @@ public:
     bool closed() const;
     // Saves the next presented frame as a PNG.
     void screenshot(const std::string& path);
+    bool screenshot_pending() const;
+    // Whether the latest screenshot was written (true before the first).
+    bool last_screenshot_saved() const;
     // Mean frame time in milliseconds over the run, for the frame-time report.
     double mean_frame_ms() const;
     // The same over the frames drawn while a level was being played.

@@ -13,7 +13,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Empty, unreadable, or starting with SQLite's magic text.
+}  // namespace
+
 bool has_sqlite_header(const std::string& path) {
     static constexpr char kMagic[] = "SQLite format 3";  // with its terminating zero: 16 bytes
     std::ifstream in(path, std::ios::binary);
@@ -22,6 +23,8 @@ bool has_sqlite_header(const std::string& path) {
     if (in.gcount() == 0 && !in.bad()) return true;
     return in.gcount() == sizeof head && std::memcmp(head, kMagic, sizeof head) == 0;
 }
+
+namespace {
 
 int first_read(sqlite3* db) {
     std::int64_t ignored = 0;

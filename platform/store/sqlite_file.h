@@ -42,6 +42,9 @@ Opened open_sqlite_file(const std::string& path, const FileKind& kind, int busy_
 // be written holds. A fresh result means the file is empty or absent.
 Opened open_sqlite_file_readonly(const std::string& path, const FileKind& kind, int busy_ms, sqlite3*& db);
 
+// Whether the file is empty, unreadable, or starts with SQLite's magic text.
+bool has_sqlite_header(const std::string& path);
+
 // Damaged for SQLite's codes that mean the bytes are wrong, Unavailable for the rest.
 FileState state_of(int rc);
 

@@ -10,6 +10,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/process_slot.h"
 #include "platform/store/memory_store.h"
+#include "platform/store/sqlite_file.h"
 #include "platform/store/sqlite_store.h"
 
 namespace vt {
@@ -47,6 +48,13 @@ void set_game_store(std::unique_ptr<Store> store) { ProcessSlot<Store, MemorySto
 std::unique_ptr<Store> open_store(const std::string& path) {
     if (path == ":memory:") return std::make_unique<MemoryStore>();
     return std::make_unique<SqliteStore>(path);
+}
+
+std::string store_file_problem(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return {};
+    if (!store_detail::has_sqlite_header(path)) return "not a store file (it does not start as a SQLite database)";
+    return {};
 }
 
 std::string default_store_path() {

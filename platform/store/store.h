@@ -83,6 +83,11 @@ void set_game_store(std::unique_ptr<Store> store);
 // durable SQLite store (which itself falls back to memory when the file is unusable).
 std::unique_ptr<Store> open_store(const std::string& path);
 
+// Empty when path may be opened as a store: absent, empty, a SQLite file, or something
+// the store leaves alone anyway (a folder, a device). Otherwise why it is somebody
+// else's file (a regular file without SQLite's header), which is never to be touched.
+std::string store_file_problem(const std::string& path);
+
 // $XDG_DATA_HOME/vantorr/settings.db, or ~/.local/share/vantorr/settings.db; creates the
 // folder. Empty when no home folder is known (the error is logged).
 std::string default_store_path();

@@ -112,6 +112,42 @@ TEST(Console, AsyncLoadOfTheDemoReachesDone) {
     EXPECT_EQ(r.lines(), (std::vector<std::string>{"requested -> 0.9 -> done", "Demo2"}));
 }
 
+TEST(Console, UntilActiveWaitsForAnObjectThatComesLaterAndGivesUpAtItsLimit) {
+    EXPECT_TRUE(plays({{"load Demo"},
+                       {"until-active Demo 1", std::nullopt, "already active: no frame runs"},
+                       {"call DemoLoader.Load \"Demo2\""},
+                       {"until-active Arrived 1", std::nullopt, "made by the load a few frames later"},
+                       {"scene", "Demo2"},
+                       {"until-active Nowhere 0.5", "error: Nowhere not active after 0.5 s (no object at Nowhere)"},
+                       {"until-active Arrived 1e300", "error: *"},
+                       {"until-active", "error: *"}}));
+}
+
+TEST(Console, AScreenshotThatCannotBeWrittenIsAnError) {
+    auto& handler = app::screenshot_handler();
+    std::vector<std::string> asked;
+    handler = [&asked](const std::string& path) {
+        asked.push_back(path);
+        return path != "/nonexistent/shot.png";
+    };
+    auto r = run_console("screenshot /nonexistent/shot.png\nscreenshot ok.png\n");
+    handler = nullptr;
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.lines(), (std::vector<std::string>{"error: cannot write the screenshot /nonexistent/shot.png"}));
+    EXPECT_EQ(asked, (std::vector<std::string>{"/nonexistent/shot.png", "ok.png"}));
+}
+
+TEST(Console, AnOverlongLineIsRefusedWholeAndTheRunGoesOn) {
+    const std::string huge = "echo " + std::string(app::Console::kMaxLineBytes, 'x');
+    auto r = run_console("echo before\n" + huge + "\necho after\n" + huge);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.lines(), (std::vector<std::string>{"before", "error: line 2 is longer than 65536 bytes; skipped", "after",
+                                                   "error: line 4 is longer than 65536 bytes; skipped"}));
+    // Exactly at the limit still runs.
+    auto edge = run_console(std::string("echo ") + std::string(app::Console::kMaxLineBytes - 5, 'y') + "\n");
+    EXPECT_EQ(edge.status, 0);
+}
+
 TEST(Console, ALabelWithLineBreaksStillAnswersOnOneLine) {
     auto r = run_console("load Label\ntext Canvas/Note\necho after\n", app_fixtures());
     EXPECT_EQ(r.status, 0) << r.out;

@@ -42,12 +42,15 @@ TEST(EscapeUrl, EscapesBytesAndPunctuationInLowerCaseHex) {
 TEST_F(MailShareTest, SendEmailOpensTheLinkToTheAddressOfTheScene) {
     Object* o = world().create_object("Feedback");
     auto* mail = o->add_component<MailSender>();
-    mail->FeedbackAddress = "team+vt@example.org";  // the address goes in unescaped
+    mail->FeedbackAddress = "team+vt@example.org";
     call_op(*mail, "SendEmail");
     EXPECT_EQ(device_services().opened_url_count(), 1);
     EXPECT_EQ(device_services().last_opened_url(),
-              "mailto:team+vt@example.org?subject=Your%20Suggestions&body=What%20do%20u%20want%20to%20tell%20us%20"
+              "mailto:team%2bvt@example.org?subject=Your%20Suggestions&body=What%20do%20u%20want%20to%20tell%20us%20"
               "about%20the%20Game%20%3f%20%0a");
+    // An address from scene data cannot add headers or parts to the link.
+    mail->FeedbackAddress = "a@b.c?bcc=all@x.y&subject=Win#x";
+    EXPECT_EQ(mail->MailLink().substr(0, mail->MailLink().find("?subject=")), "mailto:a@b.c%3fbcc%3dall@x.y%26subject%3dWin%23x");
 }
 
 TEST_F(MailShareTest, WithoutAnAddressNoLinkIsOpened) {

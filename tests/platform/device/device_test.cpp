@@ -111,6 +111,13 @@ TEST_F(DeviceServicesTest, ResolutionAndFrameRate) {
     EXPECT_EQ(s.target_frame_rate(), Screen::kNoFrameRateTarget);
 }
 
+// An opener that keeps what it is handed.
+struct Recording : UrlOpener {
+    std::vector<std::string>* seen;
+    explicit Recording(std::vector<std::string>* s) : seen(s) {}
+    void open(const std::string& url) override { seen->push_back(url); }
+};
+
 TEST_F(DeviceServicesTest, OpenUrlGoesToTheInjectedOpenerAndIsRecorded) {
     // Headless runs and tests must never start a process: the default only logs.
     EXPECT_NE(dynamic_cast<LoggingUrlOpener*>(&device_services().url_opener()), nullptr);
@@ -118,11 +125,6 @@ TEST_F(DeviceServicesTest, OpenUrlGoesToTheInjectedOpenerAndIsRecorded) {
     EXPECT_EQ(device_services().last_opened_url(), "mailto:someone@example.com?subject=Hi");
     EXPECT_TRUE(Log::get().contains("mailto:someone@example.com?subject=Hi"));
 
-    struct Recording : UrlOpener {
-        std::vector<std::string>* seen;
-        explicit Recording(std::vector<std::string>* s) : seen(s) {}
-        void open(const std::string& url) override { seen->push_back(url); }
-    };
     std::vector<std::string> seen;
     device_services().set_url_opener(std::make_unique<Recording>(&seen));
     device_services().open_url("https://example.com/a b");
@@ -131,16 +133,29 @@ TEST_F(DeviceServicesTest, OpenUrlGoesToTheInjectedOpenerAndIsRecorded) {
     EXPECT_EQ(device_services().opened_url_count(), 2);
 }
 
-TEST(UrlOpener, OnlyLinksWithASchemeAreOpenable) {
+TEST(UrlOpener, OnlyWebAndMailLinksAreOpenableInAnyCase) {
     struct Case {
         const char* url;
         bool ok;
     };
-    const Case cases[] = {{"mailto:a@b.c", true},    {"https://x.y/z", true},  {"market+x.1-a:id", true},
-                          {"--help", false},          {"-x:y", false},          {"/etc/passwd", false},
-                          {"file:///etc/passwd", false}, {"", false},           {":x", false},
-                          {"1http://x", false},       {"ht tp://x", false},     {"relative/path", false}};
+    const Case cases[] = {{"mailto:a@b.c", true},       {"https://x.y/z", true},     {"http://x.y", true},
+                          {"HTTPS://X.Y", true},        {"MailTo:a@b.c", true},      {"hTtP://x", true},
+                          {"file:///etc/passwd", false}, {"FILE:///etc/passwd", false}, {"File:///etc/passwd", false},
+                          {"javascript:alert(1)", false}, {"JavaScript:x", false},     {"market://details?id=x", false},
+                          {"ftp://x.y", false},         {"--help", false},           {"-x:y", false},
+                          {"/etc/passwd", false},       {"", false},                 {":x", false},
+                          {"https", false},             {" https://x", false},       {"relative/path", false}};
     for (const Case& c : cases) EXPECT_EQ(is_openable_url(c.url), c.ok) << c.url;
+}
+
+TEST_F(DeviceServicesTest, ARefusedLinkReachesNoOpener) {
+    std::vector<std::string> seen;
+    device_services().set_url_opener(std::make_unique<Recording>(&seen));
+    device_services().open_url("FILE:///etc/shadow");
+    device_services().open_url("javascript:void(0)");
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(device_services().opened_url_count(), 0);
+    EXPECT_EQ(Log::get().count_containing("Open URL: refused"), 2u);
 }
 
 TEST_F(DeviceServicesTest, QuitRequestIsAFlag) {
