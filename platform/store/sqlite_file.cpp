@@ -53,7 +53,8 @@ Opened failed(sqlite3* db, int rc, const std::string& what = {}) {
     return {state_of(rc), what.empty() ? why : what + ": " + why};
 }
 
-Opened open_checked(const std::string& path, const FileKind& kind, int busy_ms, sqlite3*& db, bool read_only) {
+Opened open_checked(const std::string& path, const FileKind& kind, int busy_ms, sqlite3*& db, bool read_only,
+                    bool accept_newer) {
     std::error_code ec;
     const fs::file_status st = fs::status(path, ec);
     const bool existed = fs::exists(st);
@@ -96,7 +97,10 @@ Opened open_checked(const std::string& path, const FileKind& kind, int busy_ms, 
         if (app_id != kind.application_id) return {FileState::Damaged, "a database of another kind"};
         std::int64_t version = 0;
         if ((rc = query_int(db, "PRAGMA user_version", version)) != SQLITE_OK) return failed(db, rc);
-        if (version != kind.schema_version)
+        const bool newer = version > kind.schema_version;
+        if (newer && !(read_only && accept_newer))
+            return {FileState::Newer, "written by a newer version of the game (schema " + std::to_string(version) + ")"};
+        if (version < 1 || (version != kind.schema_version && !newer))
             return {FileState::Damaged, "unknown version " + std::to_string(version)};
         std::string check;
         if ((rc = query_text(db, "PRAGMA quick_check", check)) != SQLITE_OK) return failed(db, rc, "damaged");
@@ -158,11 +162,12 @@ int query_text(sqlite3* db, const char* sql, std::string& out) {
 }
 
 Opened open_sqlite_file(const std::string& path, const FileKind& kind, int busy_ms, sqlite3*& db) {
-    return open_checked(path, kind, busy_ms, db, false);
+    return open_checked(path, kind, busy_ms, db, false, false);
 }
 
-Opened open_sqlite_file_readonly(const std::string& path, const FileKind& kind, int busy_ms, sqlite3*& db) {
-    return open_checked(path, kind, busy_ms, db, true);
+Opened open_sqlite_file_readonly(const std::string& path, const FileKind& kind, int busy_ms, sqlite3*& db,
+                                 bool accept_newer) {
+    return open_checked(path, kind, busy_ms, db, true, accept_newer);
 }
 
 }  // namespace vt::store_detail

@@ -14,7 +14,9 @@ struct sqlite3;
 
 namespace vt::store_detail {
 
-enum class FileState { Ok, Damaged, Unavailable };
+// Newer: a file of our kind from a newer version of the game (a higher schema version);
+// it is never written or moved, and may be read only through open_sqlite_file_readonly.
+enum class FileState { Ok, Damaged, Unavailable, Newer };
 
 struct FileKind {
     int application_id;
@@ -39,8 +41,10 @@ constexpr int kOpenBusyMs = 5000;
 // connection, also on failure: the caller closes it.
 Opened open_sqlite_file(const std::string& path, const FileKind& kind, int busy_ms, sqlite3*& db);
 // Opens an existing file read-only with the same checks, to read what a file that cannot
-// be written holds. A fresh result means the file is empty or absent.
-Opened open_sqlite_file_readonly(const std::string& path, const FileKind& kind, int busy_ms, sqlite3*& db);
+// be written holds. A fresh result means the file is empty or absent. With `accept_newer`
+// a newer version's file opens too (its integrity checked all the same).
+Opened open_sqlite_file_readonly(const std::string& path, const FileKind& kind, int busy_ms, sqlite3*& db,
+                                 bool accept_newer = false);
 
 // Whether the file is empty, unreadable, or starts with SQLite's magic text.
 bool has_sqlite_header(const std::string& path);

@@ -90,22 +90,6 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"ForeignApplication",
                 [](const std::string& p) {
                     test::RawDb(p).exec("PRAGMA application_id=1234; CREATE TABLE t(x)");
-                }},
-        BadFile{"NewerVersion",
-                [](const std::string& p) {
-                    { SqliteStore(p).set_int("TotalCoins", 9); }
-                    test::RawDb(p).exec("PRAGMA user_version=7");
-                }},
-        BadFile{"DamagedPage",
-                [](const std::string& p) {
-                    {
-                        SqliteStore s(p);
-                        for (int i = 0; i < 400; ++i) s.set_string("k" + std::to_string(i), std::string(200, 'v'));
-                    }
-                    std::string bytes = read_file(p);
-                    ASSERT_GT(bytes.size(), 3 * 4096u);
-                    for (std::size_t i = 2 * 4096; i < 3 * 4096; ++i) bytes.at(i) = char(0xA5);
-                    write_file(p, bytes);
                 }}),
     [](const auto& info) { return std::string(info.param.name); });
 

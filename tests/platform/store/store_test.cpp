@@ -228,7 +228,7 @@ TEST(SqliteStore, UnexpectedRowsReadAsAbsent) {
     {
         test::RawDb raw(path);
         for (const Row& r : rows)
-            raw.exec(std::string("INSERT INTO kv VALUES('") + r.key + "', " + r.values + ")");
+            raw.exec(std::string("INSERT INTO kv(key, type, ival, fval, sval) VALUES('") + r.key + "', " + r.values + ")");
     }
     Log::get().clear();
     SqliteStore store(path);

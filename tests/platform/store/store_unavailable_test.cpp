@@ -64,7 +64,7 @@ TEST(StoreUnavailable, ALockPastTheWaitLeavesTheFileAsItIs) {
     const std::string path = dir.file("settings.db");
     save_progress(path);
     test::RawDb other(path);
-    other.exec("PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; INSERT INTO kv VALUES('Other', 3, NULL, NULL, 'x')");
+    other.exec("PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; INSERT INTO kv(key, type, ival, fval, sval) VALUES('Other', 3, NULL, NULL, 'x')");
     {
         Log::get().clear();
         SqliteStore store(path, kShortWaitMs);
