@@ -163,9 +163,7 @@ BENCHMARK(BM_LevelSteadyFrame)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 struct BenchReceiver : vt::Component, vt::DamageReceiver {
     float hp = 100;
-    void apply_damage(float d, vt::Vec3, vt::Vec3, vt::Handle<vt::Object>, bool, bool, vt::Rigidbody*, float) override {
-        hp -= d;
-    }
+    void apply_damage(const vt::Hit& hit) override { hp -= hit.damage; }
     float hit_points() const override { return hp; }
 };
 

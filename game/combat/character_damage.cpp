@@ -110,6 +110,19 @@ void CharacterDamage::on_frame() {
 void CharacterDamage::ApplyDamage(float damage, vt::Vec3 attackDir, vt::Vec3 attackerPos,
                                   vt::Handle<vt::Object> attacker, bool isPlayer, bool isExplosion,
                                   vt::Rigidbody* hitBody, float bodyForce) {
+    ApplyDamage({.damage = damage, .attack_dir = attackDir, .attacker_pos = attackerPos, .attacker = attacker,
+                 .by_player = isPlayer, .explosion = isExplosion, .body = hitBody, .body_force = bodyForce});
+}
+
+void CharacterDamage::ApplyDamage(const vt::Hit& hit) {
+    const float damage = hit.damage;
+    const vt::Vec3 attackDir = hit.attack_dir;
+    const vt::Vec3 attackerPos = hit.attacker_pos;
+    const vt::Handle<vt::Object>& attacker = hit.attacker;
+    const bool isPlayer = hit.by_player;
+    const bool isExplosion = hit.explosion;
+    vt::Rigidbody* hitBody = hit.body;
+    const float bodyForce = hit.body_force;
     if (hitPoints <= 0) return;
 
     vt::EnemyAI* ai = AIComponent.get();

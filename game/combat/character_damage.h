@@ -75,6 +75,8 @@ public:
     // callers, the push uses attackForce.
     void ApplyDamage(float damage, vt::Vec3 attackDir, vt::Vec3 attackerPos, vt::Handle<vt::Object> attacker,
                      bool isPlayer, bool isExplosion, vt::Rigidbody* hitBody, float bodyForce);
+    // The same hit as the kit delivers it.
+    void ApplyDamage(const vt::Hit& hit);
     // The push after a ragdoll death, one physics step later; force is not used.
     vt::Routine ApplyForce(vt::Handle<vt::Rigidbody> body, float force);
     // dst takes src's world pose, then each child of dst recurses with src's direct
@@ -82,10 +84,7 @@ public:
     static void CopyTransformsRecurse(vt::Object& src, vt::Object& dst);
 
     // --- the kit's damage receiver
-    void apply_damage(float damage, vt::Vec3 attack_dir, vt::Vec3 attacker_pos, vt::Handle<vt::Object> attacker,
-                      bool is_player, bool is_explosion, vt::Rigidbody* hit_body, float body_force) override {
-        ApplyDamage(damage, attack_dir, attacker_pos, attacker, is_player, is_explosion, hit_body, body_force);
-    }
+    void apply_damage(const vt::Hit& hit) override { ApplyDamage(hit); }
     float hit_points() const override { return hitPoints; }
 
     void on_enable() override;

@@ -56,7 +56,8 @@ int kill_enemies(World& w, int n) {
         auto* r = c ? dynamic_cast<DamageReceiver*>(c) : nullptr;
         if (!r || r->hit_points() <= 0) continue;
         Vec3 dir = (c->transform().position() - from).normalized();
-        r->apply_damage(r->hit_points() + 1, dir, from, attacker, true, false, nullptr, 0);
+        r->apply_damage(
+            {.damage = r->hit_points() + 1, .attack_dir = dir, .attacker_pos = from, .attacker = attacker, .by_player = true});
         ++done;
     }
     return done;

@@ -10,17 +10,23 @@ namespace vt {
 class Object;
 class Rigidbody;
 
+// One hit, as it travels from the kit's ray, blast or enemy shot to the game's damage.
+struct Hit {
+    float damage = 0;
+    Vec3 attack_dir{};        // direction of the shot or blast; unit length when known
+    Vec3 attacker_pos{};      // where it came from
+    Handle<Object> attacker;  // the attacking object (the player's or another enemy's); may be empty
+    bool by_player = false;   // the player dealt it
+    bool explosion = false;
+    Rigidbody* body = nullptr;  // the body part hit; may be null, valid for the call only
+    float body_force = 0;       // the hit source's push strength
+};
+
 class DamageReceiver {
 public:
     virtual ~DamageReceiver() = default;
 
-    // One hit. attack_dir: direction of the shot or blast (unit length when known);
-    // attacker_pos: where it came from; attacker: the attacking object (the player's or
-    // another enemy's), may be empty; is_player: the player dealt it; hit_body: the body
-    // part that was hit, may be null, valid for this call only; body_force: the hit
-    // source's push strength.
-    virtual void apply_damage(float damage, Vec3 attack_dir, Vec3 attacker_pos, Handle<Object> attacker,
-                              bool is_player, bool is_explosion, Rigidbody* hit_body, float body_force) = 0;
+    virtual void apply_damage(const Hit& hit) = 0;
 
     // Current hit points; 0 or below means dead. Read by the head-shot rule after a
     // forwarded hit and by the console's enemy count.

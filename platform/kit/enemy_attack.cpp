@@ -42,7 +42,8 @@ bool EnemyAttack::shoot(Object& target, const Vec3& from, const Vec3& aim_point,
         player->apply_damage(damage);
         notify_player_hurt(damage, from);
     } else if (auto* r = target.get_component_in_parent<DamageReceiver>()) {
-        r->apply_damage(damage, (aim_point - from).normalized(), from, attacker, false, false, nullptr, 0);
+        r->apply_damage({.damage = damage, .attack_dir = (aim_point - from).normalized(), .attacker_pos = from,
+                         .attacker = attacker});
     }
     return true;
 }

@@ -18,14 +18,17 @@ DamageReceiver* LimbHit::receiver() const { return object().get_component_in_par
 
 Rigidbody* LimbHit::body() const { return object().get_component<Rigidbody>(); }
 
-DamageReceiver* LimbHit::hit(float damage, Vec3 attack_dir, Vec3 attacker_pos, Handle<Object> attacker,
-                             bool is_player, bool is_explosion) {
+DamageReceiver* LimbHit::hit(Hit h) {
     DamageReceiver* r = receiver();
     if (!r) return nullptr;
     // The multiplier is where head shots get their extra damage; only the player's
     // shots earn it, so enemies' stray fire is not deadlier on a head.
-    float dealt = is_player ? damage * damage_multiplier : damage;
-    r->apply_damage(dealt, attack_dir, attacker_pos, attacker, is_player, is_explosion, body(), force);
+    if (h.by_player) h.damage *= damage_multiplier;
+    h.body = body();
+    h.body_force = force;
+    r->apply_damage(h);
+    const bool is_player = h.by_player, is_explosion = h.explosion;
+    const Vec3 attacker_pos = h.attacker_pos;
 
     if (!is_player || head_shot_sound.empty() || head_shot_registered_) return r;
     if (r->hit_points() > 0 || is_explosion) return r;

@@ -12,6 +12,7 @@
 namespace vt {
 
 class DamageReceiver;
+struct Hit;
 class Rigidbody;
 
 class LimbHit : public Component {
@@ -25,10 +26,10 @@ public:
     // Head shots further than this from the attacker do not count (world units).
     static constexpr float kHeadShotRange = 15;
 
-    // One hit on this limb. Returns the receiver it went to, or nullptr when the limb
+    // One hit on this limb: it goes on with the limb's body, push and (for the player's
+    // shots) damage multiplier. Returns the receiver it went to, or nullptr when the limb
     // belongs to nothing that takes damage (the hit is then dropped).
-    DamageReceiver* hit(float damage, Vec3 attack_dir, Vec3 attacker_pos, Handle<Object> attacker, bool is_player,
-                        bool is_explosion);
+    DamageReceiver* hit(Hit hit);
 
     DamageReceiver* receiver() const;
     Rigidbody* body() const;  // the limb's own rigid body, or nullptr

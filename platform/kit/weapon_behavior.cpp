@@ -65,10 +65,12 @@ bool WeaponBehavior::fire() {
     if (kit_raycast(w, from, dir, range, layer_mask, player_root(), hit)) {
         // A limb forwards to its body's receiver itself; anything else that takes
         // damage is hit directly.
+        const Hit shot{.damage = damage, .attack_dir = dir, .attacker_pos = from, .attacker = attacker,
+                       .by_player = true, .body = hit.body, .body_force = force};
         if (LimbHit* limb = hit.object->get_component<LimbHit>()) {
-            limb->hit(damage, dir, from, attacker, true, false);
+            limb->hit(shot);
         } else if (auto* r = hit.object->get_component_in_parent<DamageReceiver>()) {
-            r->apply_damage(damage, dir, from, attacker, true, false, hit.body, force);
+            r->apply_damage(shot);
         }
         if (hit.body && !hit.body->is_kinematic) hit.body->add_impulse_at(dir * force, hit.point);
         if (!impact_sound.empty()) {

@@ -214,7 +214,7 @@ TEST_F(CharacterDamageTest, TheRagdollSwitchHoldsTheLimbsUntilDeathAndDropsTheGu
     Object* gun = cd->gunObj.get();
     const Vec3 gun_at = gun->transform().position();
     LimbHit* limb = head->object().get_component<LimbHit>();
-    limb->hit(40, {0, 0, 1}, player->transform().position(), player->handle(), true, false);
+    limb->hit({.damage = 40, .attack_dir = {0, 0, 1}, .attacker_pos = player->transform().position(), .attacker = player->handle(), .by_player = true, .explosion = false});
     EXPECT_EQ(cd->hitPoints, 0);
     EXPECT_TRUE(cd->ragdollActive);
     EXPECT_FALSE(ai->enabled());
@@ -274,7 +274,7 @@ TEST_F(CharacterDamageTest, AKillingHeadShotFromNearShowsTheLevelsBadge) {
         CharacterDamage* cd = spawn("Ragdoller");
         world().frame();
         LimbHit* head = cd->object().find_child("Head")->get_component<LimbHit>();
-        head->hit(c.damage, {0, 0, 1}, {0, 1.78f, -c.distance}, player->handle(), true, c.explosion);
+        head->hit({.damage = c.damage, .attack_dir = {0, 0, 1}, .attacker_pos = {0, 1.78f, -c.distance}, .attacker = player->handle(), .by_player = true, .explosion = c.explosion});
         EXPECT_EQ(headshot->active_self(), c.badge);
         EXPECT_EQ(logged("HeadShot"), c.badge);
         EXPECT_EQ(cd->hitPoints, c.damage * 3 >= 100 ? 0 : 100 - c.damage * 3);

@@ -208,7 +208,7 @@ TEST_F(EnemyTest, ConsoleCountsAndKillsLivingEnemiesOldestFirst) {
     EXPECT_GT(rs[3]->hp, 0);
     ASSERT_EQ(rs[2]->hits.size(), 1u);
     EXPECT_FLOAT_EQ(rs[2]->hits[0].damage, 31);
-    EXPECT_TRUE(rs[2]->hits[0].is_player);
+    EXPECT_TRUE(rs[2]->hits[0].by_player);
     EXPECT_EQ(rs[2]->hits[0].attacker.get(), &player->object());
     EXPECT_TRUE(rs[1]->hits.empty());
     EXPECT_EQ(living_enemy_count(world()), 1);

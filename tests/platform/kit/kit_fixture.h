@@ -26,21 +26,10 @@ namespace vt::test {
 class TestReceiver : public Component, public DamageReceiver {
 public:
     float hp = 100;
-    struct Hit {
-        float damage;
-        Vec3 dir;
-        Vec3 from;
-        Handle<Object> attacker;
-        bool is_player;
-        bool is_explosion;
-        Rigidbody* body;
-        float force;
-    };
-    std::vector<Hit> hits;
-    void apply_damage(float damage, Vec3 dir, Vec3 from, Handle<Object> attacker, bool is_player, bool is_explosion,
-                      Rigidbody* body, float force) override {
-        hits.push_back({damage, dir, from, attacker, is_player, is_explosion, body, force});
-        hp -= damage;
+    std::vector<vt::Hit> hits;
+    void apply_damage(const vt::Hit& h) override {
+        hits.push_back(h);
+        hp -= h.damage;
     }
     float hit_points() const override { return hp; }
 };

@@ -31,14 +31,14 @@ TEST_F(LimbTest, MultipliesThePlayersDamageOnlyAndPassesItsBodyAndForce) {
     for (Case c : {Case{true, 30}, Case{false, 10}}) {
         SCOPED_TRACE(c.is_player);
         receiver->hits.clear();
-        EXPECT_EQ(limb->hit(10, {0, 0, 1}, {0, 1.7f, 0}, attacker(), c.is_player, false), receiver);
+        EXPECT_EQ(limb->hit({.damage = 10, .attack_dir = {0, 0, 1}, .attacker_pos = {0, 1.7f, 0}, .attacker = attacker(), .by_player = c.is_player, .explosion = false}), receiver);
         ASSERT_EQ(receiver->hits.size(), 1u);
         const auto& h = receiver->hits[0];
         EXPECT_FLOAT_EQ(h.damage, c.expected);
-        EXPECT_EQ(h.is_player, c.is_player);
+        EXPECT_EQ(h.by_player, c.is_player);
         EXPECT_EQ(h.body, limb->object().get_component<Rigidbody>());
-        EXPECT_FLOAT_EQ(h.force, 4);
-        EXPECT_EQ(h.from, (Vec3{0, 1.7f, 0}));
+        EXPECT_FLOAT_EQ(h.body_force, 4);
+        EXPECT_EQ(h.attacker_pos, (Vec3{0, 1.7f, 0}));
         EXPECT_EQ(h.attacker.get(), &player->object());
     }
 }
@@ -46,7 +46,7 @@ TEST_F(LimbTest, MultipliesThePlayersDamageOnlyAndPassesItsBodyAndForce) {
 TEST_F(LimbTest, LimbOfNothingDropsTheHit) {
     Object* stray = world().create_object("Stray");
     auto* l = stray->add_component<LimbHit>();
-    EXPECT_EQ(l->hit(10, {0, 0, 1}, {}, attacker(), true, false), nullptr);
+    EXPECT_EQ(l->hit({.damage = 10, .attack_dir = {0, 0, 1}, .attacker = attacker(), .by_player = true, .explosion = false}), nullptr);
 }
 
 class HeadShotTest : public LimbTest {
@@ -61,7 +61,7 @@ protected:
     // A hit from `from`; returns whether it counted as a head shot.
     bool shoot(Vec3 from, float damage = 50, bool is_player = true, bool explosion = false) {
         int before = badges;
-        limb->hit(damage, {0, 0, 1}, from, attacker(), is_player, explosion);
+        limb->hit({.damage = damage, .attack_dir = {0, 0, 1}, .attacker_pos = from, .attacker = attacker(), .by_player = is_player, .explosion = explosion});
         return badges > before;
     }
     int badges = 0;
@@ -142,7 +142,7 @@ TEST_F(HeadShotTest, OncePerEnableAndNeverWithoutASound) {
 
 TEST_F(HeadShotTest, WithoutAHookTheHeadShotStillCounts) {
     kit_hooks().on_head_shot = nullptr;
-    limb->hit(50, {0, 0, 1}, {0, 1.7f, 0}, attacker(), true, false);
+    limb->hit({.damage = 50, .attack_dir = {0, 0, 1}, .attacker_pos = {0, 1.7f, 0}, .attacker = attacker(), .by_player = true, .explosion = false});
     EXPECT_TRUE(limb->head_shot_registered());
     EXPECT_TRUE(logged("HeadShot"));
 }

@@ -39,7 +39,7 @@ TEST_F(AutoFireTest, FiresOnceTheAimRestedOverATenthOfASecondThenEveryFrame) {
     world().run_frames(4);
     EXPECT_EQ(gun->shots_fired, first + 4);
     ASSERT_FALSE(receiver->hits.empty());
-    EXPECT_TRUE(receiver->hits[0].is_player);
+    EXPECT_TRUE(receiver->hits[0].by_player);
 }
 
 TEST_F(AutoFireTest, LeavingTheEnemyForTheLevelResetsTimerAndCrosshair) {
