@@ -13,7 +13,9 @@ namespace vt {
 // A visible primitive, centred on its object, sized by the object's scale.
 class MeshRenderer : public Component {
 public:
-    std::string shape = "box";  // "box", "sphere", "capsule", "plane"
+    // "box", "sphere", "capsule", "plane"; "ripple": no shape but a ripple of the view
+    // around the object (its scale the radius), drawn over the whole screen.
+    std::string shape = "box";
     Color color = Color::white();
     bool visible = true;        // hidden renderers keep their component enabled
 };

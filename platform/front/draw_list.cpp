@@ -113,6 +113,7 @@ void DrawList::clear() {
     for (Batches* b : {&opaque, &blended, &view}) b->clear();
     joints.clear();
     lamps.clear();
+    ripples.clear();
     figures_.clear();
     enemy_guns_.clear();
     have_view_model = false;
@@ -200,6 +201,13 @@ void DrawList::gather(World& world, double time, float real_dt) {
         Object* parent = o.parent();
         const Vec3 size = o.transform().lossy_scale();
         if (parent && parent->get_component<WeaponBehavior>()) continue;  // the view model draws these
+        if (m->shape == "ripple") {
+            auto it = std::find_if(ripple_born_.begin(), ripple_born_.end(), [&](const RippleSeen& r) { return r.object == &o; });
+            if (it == ripple_born_.end()) it = ripple_born_.insert(ripple_born_.end(), {&o, time, false});
+            it->seen = true;
+            ripples.push_back({o.transform().position(), size.x, static_cast<float>(time - it->born)});
+            continue;
+        }
         if (o.name() == "MuzzleFlash") {
             if (models && figure_root(o)) continue;  // the figure shows it at its gun's muzzle
             const Mat4 at = world_of(o);
@@ -227,6 +235,8 @@ void DrawList::gather(World& world, double time, float real_dt) {
     }
     for (Object* root : figures_) figure(*root, time);
     std::erase_if(figure_state_, [](const auto& kv) { return !kv.second.seen; });
+    std::erase_if(ripple_born_, [](const RippleSeen& r) { return !r.seen; });
+    for (RippleSeen& r : ripple_born_) r.seen = false;
     if (held) view_model(*held, real_dt);
     else last_weapon_ = nullptr;
 }

@@ -47,6 +47,13 @@ struct Lamp {
     Color color;
 };
 
+// A screen-space ripple around a point: `age` scaled seconds since it showed.
+struct Ripple {
+    Vec3 at;
+    float radius = 1;
+    float age = 0;
+};
+
 struct Look {
     // The scene's active look, valid for the frame; the defaults when it has none.
     const EnvironmentLook* values = nullptr;
@@ -97,9 +104,11 @@ public:
     std::vector<Mat4> joints;       // the model draws' matrices
     const ModelLibrary* models = nullptr;  // set by the renderer once loaded
     std::vector<Lamp> lamps;
+    std::vector<Ripple> ripples;
     Look look;
     bool have_view_model = false;
     Vec3 muzzle_world{};             // the view model's muzzle, for tracers
+    GunKind held_kind = GunKind::Rifle;  // the view model's gun, for the HUD's icon
 
     // Fills the lists from `world`. `time` is scaled seconds since start, `real_dt`
     // the real frame time (the view model's sway and bob follow real time).
@@ -131,6 +140,12 @@ private:
     std::vector<std::pair<const Object*, GunKind>> enemy_guns_;  // this frame's, by holder
     std::unordered_map<const Object*, FigureState> figure_state_;
     std::unordered_map<std::string, GunKind> weapon_kinds_;  // player weapons by name
+    struct RippleSeen {
+        const Object* object;
+        double born;  // scaled seconds
+        bool seen;    // this frame; an entry not seen is dropped, so a ripple shown again starts over
+    };
+    std::vector<RippleSeen> ripple_born_;
     // View model motion, real seconds and metres.
     Vec3 last_eye_{};
     float bob_phase_ = 0, bob_amount_ = 0, recoil_ = 0;

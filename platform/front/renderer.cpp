@@ -320,6 +320,39 @@ void Renderer::set_lighting(unsigned p, bool point_lights) {
     }
 }
 
+void Renderer::draw_weapon_icon(int tw, int th) {
+    const ModelAsset* m = library_.get(gun_model_id(list_.held_kind));
+    if (!m) return;
+    // A light silhouette of the held gun, side on, above the health numbers at the lower
+    // left: the shape says which gun is in hand at a glance.
+    const int h = std::max(8, th * 10 / 100), w = h * 3;
+    const int x = tw * 25 / 1000, y = th * 15 / 100;
+    const Vec3 size = m->hi - m->lo, centre = (m->lo + m->hi) * 0.5f;
+    const float half_w = std::max(size.z * 0.55f, size.y * 0.55f * 3), half_h = half_w / 3;
+    const Vec3 eye = centre + Vec3{-2, 0, 0};
+    const Mat4 vp = orthographic(half_w, half_h, 0.5f, 4) * view_of(eye, Quat::look_rotation({1, 0, 0}));
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, w, h);
+    glViewport(x, y, w, h);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    const FrameLight scene = light_;
+    light_.vp = vp;
+    light_.eye = eye;
+    set_lighting(skin_, false);
+    glUniform4f(glGetUniformLocation(skin_, "flat_color"), 0.92f, 0.94f, 0.96f, 1);
+    DrawList::Batches& icon = icon_;
+    icon.clear();
+    const std::size_t first = list_.joints.size();
+    list_.joints.push_back(Mat4{});
+    icon.models.push_back({gun_model_id(list_.held_kind), static_cast<int>(first), 1, Color::white()});
+    draw_models(icon, false);
+    glUniform4f(glGetUniformLocation(skin_, "flat_color"), 0, 0, 0, 0);
+    light_ = scene;
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+}
+
 void Renderer::render(World& world, int rw, int rh, int ww, int wh) {
     if (rw < 1 || rh < 1) {
         rw = ww;
@@ -464,6 +497,8 @@ void Renderer::render(World& world, int rw, int rh, int ww, int wh) {
     }
     glDisable(GL_DEPTH_TEST);
 
+    if (list_.have_view_model) draw_weapon_icon(tw, th);
+
     // Scale the render target to the window, keeping its shape.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, ww, wh);
@@ -477,6 +512,26 @@ void Renderer::render(World& world, int rw, int rh, int ww, int wh) {
     glBindTexture(GL_TEXTURE_2D, color_);
     seti(blit_, "image", 0);
     set1(blit_, "distortion", RenderSettings::of(world).distortion);
+    set1(blit_, "aspect", aspect);
+    {
+        // The nearest ripple in front of the eye, projected; it lives as long as its object
+        // shows (the game's timing), and its rings spread over the first three seconds.
+        float rip[4] = {0, 0, 0, -1};
+        float best = 1e9f;
+        for (const Ripple& r : list_.ripples) {
+            const float x = vp.at(0, 0) * r.at.x + vp.at(0, 1) * r.at.y + vp.at(0, 2) * r.at.z + vp.at(0, 3);
+            const float y = vp.at(1, 0) * r.at.x + vp.at(1, 1) * r.at.y + vp.at(1, 2) * r.at.z + vp.at(1, 3);
+            const float w = vp.at(3, 0) * r.at.x + vp.at(3, 1) * r.at.y + vp.at(3, 2) * r.at.z + vp.at(3, 3);
+            if (w < n || w > best) continue;
+            best = w;
+            const float tan_half = std::tan(fov * kDeg2Rad * 0.5f);
+            rip[0] = 0.5f + 0.5f * x / w;
+            rip[1] = 0.5f + 0.5f * y / w;
+            rip[2] = std::min(1.5f, 0.5f * r.radius / (w * tan_half));
+            rip[3] = std::clamp(r.age / 3.0f, 0.0f, 1.0f);
+        }
+        glUniform4fv(glGetUniformLocation(blit_, "ripple"), 1, rip);
+    }
     set1(blit_, "time", static_cast<float>(real));
     glBindVertexArray(quad_.vao);
     glDrawArrays(GL_TRIANGLES, 0, quad_.count);

@@ -62,6 +62,7 @@ private:
     void upload(const std::vector<Instance>& batch, Shape shape);
     void draw_batches(const DrawList::Batches& b, bool upload_now, bool shadow_pass);
     void load_models(const std::string& content_dir);
+    void draw_weapon_icon(int target_w, int target_h);
     void draw_models(const DrawList::Batches& b, bool shadow_pass);
     // The scene's light on a lit program: the view, sun, shadow map, fog and lamps.
     void set_lighting(unsigned program, bool point_lights);
@@ -94,7 +95,7 @@ private:
     int quality_ = -1;
     double last_real_ = -1;
     DrawList list_;
-    DrawList::Batches menu_gun_;
+    DrawList::Batches menu_gun_, icon_;
     std::vector<Part> menu_parts_;
     Effects effects_;
     double now_ = 0;  // real seconds, for the effects

@@ -155,6 +155,7 @@ layout(location = 5) in vec4 weights;
 uniform mat4 vp;
 uniform mat4 bones[32];
 uniform vec3 accent;
+uniform vec4 flat_color;  // a > 0: the model as a flat, unlit silhouette (an icon)
 out vec3 v_wpos;
 out vec3 v_wnrm;
 out vec3 v_tpos;
@@ -170,8 +171,8 @@ void main() {
     // Textures follow the body: coordinates from the bind pose.
     v_tpos = pos;
     v_tnrm = nrm;
-    v_color = vec4(extra.y > 0.5 ? accent : color.rgb, 1.0);
-    v_params = vec4(color.a, 0.0, extra.x, 1.0);
+    v_color = vec4(flat_color.a > 0.0 ? flat_color.rgb : extra.y > 0.5 ? accent : color.rgb, 1.0);
+    v_params = vec4(color.a, 0.0, flat_color.a > 0.0 ? 1.0 : extra.x, 1.0);
     gl_Position = vp * w;
 })";
 
@@ -260,19 +261,38 @@ void main() {
     frag = vec4(sqrt(tonemap(c * exposure)), 1.0);
 })";
 
+// The slow-motion ripple: a refracting ring that spreads from the kill over its life,
+// with the view cooled and softened inside it. ripple.xy: its centre (0..1), z: its
+// radius as a share of the height, w: its life so far (0..1; below 0, none).
 const char* kBlitFs = R"(#version 330 core
 in vec2 uv;
 uniform sampler2D image;
 uniform float distortion;
 uniform float time;
+uniform vec4 ripple;
+uniform float aspect;
 out vec4 frag;
 void main() {
     vec2 q = uv;
     if (distortion > 0.0) {
         q += distortion * 0.015 * vec2(sin(uv.y * 38.0 + time * 9.0), cos(uv.x * 31.0 + time * 7.0));
     }
+    float inside = 0.0;
+    if (ripple.w >= 0.0) {
+        vec2 d = (uv - ripple.xy) * vec2(aspect, 1.0);
+        float r = length(d);
+        float t = ripple.w;
+        float front = ripple.z * (0.25 + 1.1 * sqrt(t));
+        float width = 0.035 + 0.05 * t;
+        float ring = exp(-((r - front) * (r - front)) / (width * width));
+        float fade = 1.0 - smoothstep(0.6, 1.0, t);
+        q -= d / max(r, 1e-4) * ring * 0.018 * fade / vec2(aspect, 1.0);
+        inside = (1.0 - smoothstep(front * 0.85, front, r)) * fade * min(1.0, t * 8.0);
+    }
     vec3 c = texture(image, q).rgb;
     c = mix(c, vec3(c.r * 1.2 + 0.1, c.g * 0.7, c.b * 0.7), distortion * 0.5);
+    float grey = dot(c, vec3(0.3, 0.59, 0.11));
+    c = mix(c, vec3(grey * 0.85, grey * 0.97, grey * 1.12 + 0.03), inside * 0.45);
     frag = vec4(c, 1.0);
 })";
 

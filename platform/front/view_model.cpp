@@ -80,6 +80,7 @@ void DrawList::view_model(WeaponBehavior& weapon, float dt) {
     }
     muzzle_world = at.point(gun_muzzle(kind));
     have_view_model = true;
+    held_kind = kind;
     if (weapon.muzzle_flash && !melee) {
         const Vec3 tip = gun_muzzle(kind) + Vec3{0, 0, 0.04f};
         const float turn = static_cast<float>(weapon.shots_fired % 7) * 26;

@@ -54,7 +54,21 @@ void KitPlayer::refresh_health_numbers() {
     show_health();
 }
 
+Color KitPlayer::health_color(float share) {
+    // Green while well, amber from 60 %, red below 30 %: the colour warns before the number.
+    constexpr Color kWell{0.42f, 0.9f, 0.38f, 1}, kHurt{1.0f, 0.78f, 0.2f, 1}, kLow{1.0f, 0.22f, 0.16f, 1};
+    auto mix = [](const Color& a, const Color& b, float t) {
+        t = std::clamp(t, 0.0f, 1.0f);
+        return Color{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1};
+    };
+    if (!(share > 0.3f)) return mix(kLow, kHurt, (share - 0.2f) / 0.1f);
+    return mix(kHurt, kWell, (share - 0.45f) / 0.15f);
+}
+
 void KitPlayer::show_health() {
+    const Color c = health_color(health_pct_value / 100.0f);
+    for (Text* t : {health_text.get(), health_pct_text.get()})
+        if (t) t->color = {c.r, c.g, c.b, t->color.a};
     if (Text* t = health_text.get()) t->set_text(whole_number(health_text_value));
     if (Text* t = health_pct_text.get()) t->set_text(whole_number(health_pct_value) + "%");
 }

@@ -51,6 +51,8 @@ public:
     // scale of 0 (a pause or a panel) is never overridden: starting then does nothing.
     // A second start while running extends to the later end.
     void start_bullet_time(float seconds);
+    // The health numbers' colour for a share of the maximum (0..1).
+    static Color health_color(float share);
     bool bullet_time_active() const { return bullet_active_; }
 
     // The player's walker, weapons and look; nullptr when there are none.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/engine/log.h"
 #include "platform/kit/console_ops.h"
 #include "platform/ui/text.h"
@@ -90,6 +92,14 @@ TEST_F(PlayerTest, DamageShowsBothNumbersAndTheDeathRunsOnce) {
     EXPECT_FLOAT_EQ(player->health_pct_value, 75);
     EXPECT_EQ(player->health_text->text, "150");
     EXPECT_EQ(player->health_pct_text->text, "75%");
+    EXPECT_GT(player->health_pct_text->color.g, player->health_pct_text->color.r);  // green while well
+    player->apply_damage(108);  // 21 %
+    EXPECT_GT(player->health_text->color.r, 0.9f);
+    EXPECT_LT(player->health_text->color.g, 0.4f);
+    for (float share : {0.0f, 0.2f, 0.25f, 0.3f, 0.45f, 0.6f, 1.0f}) {  // no step between the bands
+        const Color a = KitPlayer::health_color(share), b = KitPlayer::health_color(share + 0.01f);
+        EXPECT_LT(std::fabs(a.g - b.g) + std::fabs(a.r - b.r), 0.1f) << share;
+    }
 
     EXPECT_TRUE(hurt_player(world(), 500));  // the console's hurt-player
     EXPECT_TRUE(player->dead());
