@@ -33,7 +33,9 @@ Heard hear(const Ears& ears, const Vec3& at, const Falloff& f, bool blocked) {
         const float r = ears.right.length();
         if (r > 1e-6f) side = std::clamp(dot(to, ears.right) / (d * r), -1.0f, 1.0f);
     }
-    const float p = kMaxPan * b * side;
+    // Closer than min_distance the sound fills the head: a gun held at the ears is
+    // heard in both, a little to its side.
+    const float p = kMaxPan * b * side * std::min(d / lo, 1.0f);
     h.left = std::sqrt(1 - p);
     h.right = std::sqrt(1 + p);
     return h;

@@ -77,7 +77,8 @@ bool WeaponBehavior::fire() {
             std::string clip = impact_sound;
             clip += '/';
             clip += surface_name(surface_of(w, *hit.object));
-            play_sound_at(clip, hit.point, 0.7f);
+            // A bullet striking is heard well across a level.
+            play_sound_at(clip, hit.point, 0.7f, 1, 1, 6, 500);
         }
         notify_player_shot(from, dir, range, &hit);
     } else notify_player_shot(from, dir, range, nullptr);

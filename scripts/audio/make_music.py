@@ -148,7 +148,8 @@ def compose(bpm, bars, seed, chords, drums, bass_step, lead, pad_level, arp_step
                 tr.add(b0 + beat, tone(f, length * tr.beat, harmonics=3, tilt=1.0, attack=0.02, release=0.15,
                                        sustain_to=0.7), 0.22)
     x = tr.buf
-    return x * (0.8 / np.max(np.abs(x))), tr.seconds()
+    # Under the effects: a shot near the player stands well above the music.
+    return x * (0.5 / np.max(np.abs(x))), tr.seconds()
 
 
 LEAD_A = [[(0, 0, 1), (1, 1, 0.5), (1.5, 2, 0.5), (2, 3, 2)], [(0, 2, 1.5), (1.5, 1, 0.5), (2, 0, 2)]]

@@ -31,6 +31,8 @@ TEST(Acceptance, EveryQueryAnswersInOneLineOfItsForm) {
         {"scene", "MainMenu"},
         {"events", "GameStarted"},
         {"events", "(none)", "only what came since the last events"},
+        {"sounds", "music/menu:0.80/0.80", "the menu's track, the same in both ears"},
+        {"sounds", "(none)", "only what started since the last sounds"},
         {"ads shown", "(none)", "the banner has not loaded yet"},
         {"timescale", "1"},
         {"volume", "1"},
