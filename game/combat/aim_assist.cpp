@@ -5,7 +5,7 @@
 #include "platform/engine/render.h"
 #include "platform/engine/transform.h"
 #include "platform/kit/mouse_look.h"
-#include "platform/physics/physics.h"
+#include "platform/physics/physics_world.h"
 
 VT_COMPONENT(AimAssist) {
     VT_FIELD(Cam);
@@ -25,7 +25,7 @@ void AimAssist::on_frame() {
     vt::Object* cam = Cam.get();
     if (!cam) return;
     vt::RaycastHit hit;
-    if (!vt::raycast(cam->transform().position(), cam->transform().forward(), vt::kInfinity, layerMask, hit)) return;
+    if (!vt::PhysicsWorld::of(world()).raycast(cam->transform().position(), cam->transform().forward(), vt::kInfinity, layerMask, hit)) return;
     vt::Object* hit_object = hit.object.get();
     if (!hit_object) return;
     col = hit.object;

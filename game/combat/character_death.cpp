@@ -24,7 +24,7 @@
 #include "platform/kit/sound_at.h"
 #include "platform/kit/walker.h"
 #include "platform/kit/weapon_pickup.h"
-#include "platform/physics/physics.h"
+#include "platform/physics/physics_world.h"
 
 namespace {
 
@@ -158,7 +158,7 @@ void CharacterDamage::Die() {
 void CharacterDamage::push_dead_body(vt::Object& body) {
     // The new body's colliders count for queries at once.
     vt::RaycastHit hit;
-    if (vt::sphere_cast(attackerPos2, kDeathCastRadius, attackDir2, kDeathCastRange, raymask, hit)) {
+    if (vt::PhysicsWorld::of(world()).sphere_cast(attackerPos2, kDeathCastRadius, attackDir2, kDeathCastRange, raymask, hit)) {
         vt::Rigidbody* struck = hit.rigidbody.get();
         if (struck && attackDir2.x != 0) {
             struck->add_impulse(attackDir2 * kDeadBodyPush);

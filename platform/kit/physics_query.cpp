@@ -1,7 +1,7 @@
 #include "platform/kit/physics_query.h"
 
 #include "platform/engine/object.h"
-#include "platform/physics/physics.h"
+#include "platform/physics/physics_world.h"
 
 namespace vt {
 
@@ -21,16 +21,17 @@ bool fill(bool hit, const RaycastHit& h, KitHit& out) {
 }  // namespace
 
 // Triggers (pickups, aim-assist volumes) neither stop shots nor block sight or steps.
-bool kit_raycast(World&, const Vec3& from, const Vec3& dir, float max_distance, int mask, const Object* skip,
+bool kit_raycast(World& w, const Vec3& from, const Vec3& dir, float max_distance, int mask, const Object* skip,
                  KitHit& out) {
     RaycastHit h;
-    return fill(raycast(from, dir, max_distance, mask, h, QueryFilter(false, skip)), h, out);
+    return fill(PhysicsWorld::of(w).raycast(from, dir, max_distance, mask, h, QueryFilter(false, skip)), h, out);
 }
 
-bool kit_sphere_cast(World&, const Vec3& from, float radius, const Vec3& dir, float max_distance, int mask,
+bool kit_sphere_cast(World& w, const Vec3& from, float radius, const Vec3& dir, float max_distance, int mask,
                      const Object* skip, KitHit& out) {
     RaycastHit h;
-    return fill(sphere_cast(from, radius, dir, max_distance, mask, h, QueryFilter(false, skip)), h, out);
+    return fill(PhysicsWorld::of(w).sphere_cast(from, radius, dir, max_distance, mask, h, QueryFilter(false, skip)), h,
+                out);
 }
 
 bool is_under(const Object* o, const Object* root) {

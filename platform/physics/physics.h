@@ -1,7 +1,8 @@
 #pragma once
-// Physics queries and pair rules, usable from any component. The free functions act on
-// the physics world of World::current() (made on first use; with no world running
-// they find nothing). PhysicsWorld has the same calls as methods.
+// What physics queries answer with, and the pair rule between two colliders (which
+// reaches the colliders' own world). Queries are asked of a world:
+// PhysicsWorld::of(component.world()).raycast(...) (physics_world.h), so that two worlds
+// never see each other's colliders.
 //
 // Layer masks are 32-bit ints: bit n is layer n (layer_bit(13) == 8192); -1 is every
 // layer. A query only sees colliders whose object layer is in the mask; among those the
@@ -52,36 +53,9 @@ struct QueryFilter {
         : hit_triggers(triggers), ignore(ignore_root) {}
 };
 
-// A ray from `origin` along `direction` (need not be unit; zero finds nothing), at most
-// `max_distance` units (kInfinity: no limit). A collider that contains the origin is
-// not hit. False and `out` untouched when nothing is hit.
-bool raycast(const Vec3& origin, const Vec3& direction, float max_distance, int layer_mask, RaycastHit& out,
-             const QueryFilter& filter = {});
-// Every collider along the ray, nearest first, at most one hit per collider. `out` is
-// cleared first (its storage is reused). Returns the count.
-int raycast_all(const Vec3& origin, const Vec3& direction, float max_distance, int layer_mask,
-                std::vector<RaycastHit>& out, const QueryFilter& filter = {});
-// A sphere of `radius` swept from `origin` along `direction`. Colliders the sphere
-// already overlaps at the origin are not hit. hit.point is the contact point.
-bool sphere_cast(const Vec3& origin, float radius, const Vec3& direction, float max_distance, int layer_mask,
-                 RaycastHit& out, const QueryFilter& filter = {});
-// A capsule given by the centres of its two cap spheres and its radius, swept along
-// `direction`. Colliders it already overlaps at the start are not hit. For a
-// CapsuleCollider, CapsuleCollider::world_segment gives the three values.
-bool capsule_cast(const Vec3& point1, const Vec3& point2, float radius, const Vec3& direction, float max_distance,
-                  int layer_mask, RaycastHit& out, const QueryFilter& filter = {});
-// Colliders overlapping the sphere, in no particular order but the same for the same
-// scene. `out` is cleared first. Returns the count.
-int overlap_sphere(const Vec3& center, float radius, int layer_mask, std::vector<Handle<Collider>>& out,
-                   const QueryFilter& filter = {});
-
 // The pair never collides nor reports contacts, until called again with false. Kept
 // while both colliders exist, also across disable and enable.
 void ignore_collision(Collider& a, Collider& b, bool ignore = true);
 bool collision_ignored(const Collider& a, const Collider& b);
-// Layers whose colliders never collide nor report contacts with each other (a layer
-// with itself too). Kept across scene loads; all pairs collide at first.
-void ignore_layer_collision(int layer_a, int layer_b, bool ignore = true);
-bool layer_collision_ignored(int layer_a, int layer_b);
 
 }  // namespace vt

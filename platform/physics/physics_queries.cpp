@@ -314,57 +314,10 @@ int PhysicsWorld::overlap_sphere(const Vec3& center, float radius, int layer_mas
     return static_cast<int>(out.size());
 }
 
-// --- free functions on the current world
-
-bool raycast(const Vec3& origin, const Vec3& direction, float max_distance, int layer_mask, RaycastHit& out,
-             const QueryFilter& filter) {
-    PhysicsWorld* pw = PhysicsWorld::current();
-    return pw && pw->raycast(origin, direction, max_distance, layer_mask, out, filter);
-}
-
-int raycast_all(const Vec3& origin, const Vec3& direction, float max_distance, int layer_mask,
-                std::vector<RaycastHit>& out, const QueryFilter& filter) {
-    PhysicsWorld* pw = PhysicsWorld::current();
-    if (!pw) {
-        out.clear();
-        return 0;
-    }
-    return pw->raycast_all(origin, direction, max_distance, layer_mask, out, filter);
-}
-
-bool sphere_cast(const Vec3& origin, float radius, const Vec3& direction, float max_distance, int layer_mask,
-                 RaycastHit& out, const QueryFilter& filter) {
-    PhysicsWorld* pw = PhysicsWorld::current();
-    return pw && pw->sphere_cast(origin, radius, direction, max_distance, layer_mask, out, filter);
-}
-
-bool capsule_cast(const Vec3& point1, const Vec3& point2, float radius, const Vec3& direction, float max_distance,
-                  int layer_mask, RaycastHit& out, const QueryFilter& filter) {
-    PhysicsWorld* pw = PhysicsWorld::current();
-    return pw && pw->capsule_cast(point1, point2, radius, direction, max_distance, layer_mask, out, filter);
-}
-
-int overlap_sphere(const Vec3& center, float radius, int layer_mask, std::vector<Handle<Collider>>& out,
-                   const QueryFilter& filter) {
-    PhysicsWorld* pw = PhysicsWorld::current();
-    if (!pw) {
-        out.clear();
-        return 0;
-    }
-    return pw->overlap_sphere(center, radius, layer_mask, out, filter);
-}
+// --- pair rules between two colliders, in their own world
 
 void ignore_collision(Collider& a, Collider& b, bool ignore) { PhysicsWorld::of(a.world()).ignore_collision(a, b, ignore); }
 
 bool collision_ignored(const Collider& a, const Collider& b) { return PhysicsWorld::of(a.world()).collision_ignored(a, b); }
-
-void ignore_layer_collision(int layer_a, int layer_b, bool ignore) {
-    if (PhysicsWorld* pw = PhysicsWorld::current()) pw->ignore_layer_collision(layer_a, layer_b, ignore);
-}
-
-bool layer_collision_ignored(int layer_a, int layer_b) {
-    PhysicsWorld* pw = PhysicsWorld::current();
-    return pw && pw->layer_collision_ignored(layer_a, layer_b);
-}
 
 }  // namespace vt

@@ -50,11 +50,6 @@ PhysicsWorld::~PhysicsWorld() = default;
 
 PhysicsWorld& PhysicsWorld::of(World& w) { return w.service<PhysicsWorld>(); }
 
-PhysicsWorld* PhysicsWorld::current() {
-    World* w = World::current_ptr();
-    return w ? &of(*w) : nullptr;
-}
-
 Vec3 PhysicsWorld::gravity() const { return impl_->gravity; }
 
 void PhysicsWorld::set_gravity(const Vec3& g) {

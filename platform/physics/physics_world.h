@@ -46,27 +46,39 @@ public:
 
     // The physics world of `w`, made on first use.
     static PhysicsWorld& of(World& w);
-    // That of World::current(); nullptr when no world runs.
-    static PhysicsWorld* current();
 
     Vec3 gravity() const;
     void set_gravity(const Vec3& g);  // default (0, -9.81, 0)
 
-    // --- queries (see physics.h)
+    // --- queries (layer masks, filters and what they see: physics.h)
+    // A ray from `origin` along `direction` (need not be unit; zero finds nothing), at
+    // most `max_distance` units (kInfinity: no limit). A collider that contains the
+    // origin is not hit. False and `out` untouched when nothing is hit.
     bool raycast(const Vec3& origin, const Vec3& direction, float max_distance, int layer_mask, RaycastHit& out,
                  const QueryFilter& filter = {});
+    // Every collider along the ray, nearest first, at most one hit per collider. `out`
+    // is cleared first (its storage is reused). Returns the count.
     int raycast_all(const Vec3& origin, const Vec3& direction, float max_distance, int layer_mask,
                     std::vector<RaycastHit>& out, const QueryFilter& filter = {});
+    // A sphere of `radius` swept from `origin` along `direction`. Colliders the sphere
+    // already overlaps at the origin are not hit. hit.point is the contact point.
     bool sphere_cast(const Vec3& origin, float radius, const Vec3& direction, float max_distance, int layer_mask,
                      RaycastHit& out, const QueryFilter& filter = {});
+    // A capsule given by the centres of its two cap spheres and its radius, swept along
+    // `direction`. Colliders it already overlaps at the start are not hit. For a
+    // CapsuleCollider, CapsuleCollider::world_segment gives the three values.
     bool capsule_cast(const Vec3& point1, const Vec3& point2, float radius, const Vec3& direction, float max_distance,
                       int layer_mask, RaycastHit& out, const QueryFilter& filter = {});
+    // Colliders overlapping the sphere, in no particular order but the same for the same
+    // scene. `out` is cleared first. Returns the count.
     int overlap_sphere(const Vec3& center, float radius, int layer_mask, std::vector<Handle<Collider>>& out,
                        const QueryFilter& filter = {});
 
-    // --- pair rules (see physics.h)
+    // --- pair rules (the collider pair's: physics.h)
     void ignore_collision(const Collider& a, const Collider& b, bool ignore = true);
     bool collision_ignored(const Collider& a, const Collider& b) const;
+    // Layers whose colliders never collide nor report contacts with each other (a layer
+    // with itself too). Kept across scene loads; all pairs collide at first.
     void ignore_layer_collision(int layer_a, int layer_b, bool ignore = true);
     bool layer_collision_ignored(int layer_a, int layer_b) const;
 

@@ -189,7 +189,7 @@ TEST_F(BodyTest, IgnoredLayersPassThrough) {
     Object* crate = box("Crate", {0, 2, 0}, {1, 1, 1}, 9);
     body(crate);
     physics().ignore_layer_collision(9, 0);
-    EXPECT_TRUE(layer_collision_ignored(0, 9));
+    EXPECT_TRUE(physics().layer_collision_ignored(0, 9));
     run_seconds(1.5);
     EXPECT_LT(crate->transform().position().y, -3);
     physics().ignore_layer_collision(9, 0, false);

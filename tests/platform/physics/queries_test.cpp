@@ -55,8 +55,6 @@ TEST_F(QueryTest, RayLengthLimitsAndUnlimitedRays) {
     EXPECT_FALSE(physics().raycast({0, 0, 0}, {0, 0, -1}, kInfinity, kAllLayers, hit));
     ASSERT_TRUE(physics().raycast({0, 0, 0}, {0, 0, 3}, kInfinity, kAllLayers, hit));  // direction need not be unit
     EXPECT_NEAR(hit.distance, 4999.5f, 0.05f);
-    // The free function uses the current world.
-    EXPECT_TRUE(raycast({0, 0, 0}, {0, 0, 1}, kInfinity, kAllLayers, hit));
     // Nonsense input finds nothing rather than asking Bullet.
     EXPECT_FALSE(physics().raycast({0, 0, 0}, {0, 0, 0}, kInfinity, kAllLayers, hit));
     EXPECT_FALSE(physics().raycast({0, 0, 0}, {0, 0, 1}, -1, kAllLayers, hit));
@@ -113,7 +111,6 @@ TEST_F(QueryTest, SphereCastHitsWhatTheRayMisses) {
     EXPECT_NEAR(hit.distance, 9.5f - std::sqrt(0.5f * 0.5f - 0.3f * 0.3f), 0.01f);
     EXPECT_FALSE(physics().sphere_cast({0, 0, 0}, 0.5f, {0, 0, 1}, 50, layer_bit(5), hit));
     EXPECT_FALSE(physics().sphere_cast({0, 0, 0}, 0.5f, {0, 0, 1}, 5, kAllLayers, hit));
-    EXPECT_TRUE(sphere_cast({0, 0, 0}, 0.5f, {0, 0, 1}, kInfinity, kAllLayers, hit));
 }
 
 TEST_F(QueryTest, SweepsSkipWhatTheyStartInside) {
@@ -235,11 +232,20 @@ TEST_F(QueryTest, ChangedFieldsApplyAtTheNextFrame) {
     EXPECT_FALSE(physics().raycast({0, 0, 0}, {0, 0, 1}, kInfinity, layer_bit(0), hit));
 }
 
-TEST_F(QueryTest, NoWorldNoHits) {
-    world_.reset();
+// A second world beside the first (a test beside a run): each answers with its own
+// colliders only, whichever of them ran last.
+TEST_F(QueryTest, EachWorldAnswersWithItsOwnColliders) {
+    box("Near", {0, 0, 5}, {1, 1, 1});
+    World other;
+    Object* far = other.create_object("Far");
+    far->transform().set_position({0, 0, 9});
+    far->add_component<BoxCollider>()->size = {1, 1, 1};
+    other.frame();
     RaycastHit hit;
-    EXPECT_FALSE(raycast({0, 0, 0}, {0, 0, 1}, kInfinity, kAllLayers, hit));
-    EXPECT_EQ(PhysicsWorld::current(), nullptr);
+    ASSERT_TRUE(physics().raycast({0, 0, 0}, {0, 0, 1}, kInfinity, kAllLayers, hit));
+    EXPECT_EQ(hit.object->name(), "Near");
+    ASSERT_TRUE(PhysicsWorld::of(other).raycast({0, 0, 0}, {0, 0, 1}, kInfinity, kAllLayers, hit));
+    EXPECT_EQ(hit.object->name(), "Far");
 }
 
 }  // namespace
