@@ -1,10 +1,30 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <cmath>
 #include <vector>
 
 #include "platform/audio/mixer.h"
+#include "platform/audio/sound_files.h"
+
+// Counts the allocations of this test program, so a test can show that mixing makes none.
+// (The replaced pair is malloc and free on both sides; GCC cannot see that they match.)
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+namespace {
+std::atomic<long> g_allocations{0};
+}
+void* operator new(std::size_t n) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace vt {
 namespace {
@@ -125,6 +145,42 @@ TEST(MixerTest, TheLowPassTakesTheTopOffAndVolumeChangesGlide) {
     // The first frame after the change is still near full; the last is silence.
     EXPECT_GT(std::fabs(out[0]), 0.3f);
     EXPECT_LT(std::fabs(out[2 * 255]), 0.01f);
+}
+
+// The shipped menu track, streamed as the audio thread would: a voice reads it block by
+// block from its compressed bytes, round its end and on, without one allocation.
+TEST(MixerTest, MusicStreamsLoopsAndMixingAllocatesNothing) {
+    auto bytes = std::make_shared<SoundBytes>();
+    std::string error;
+    ASSERT_TRUE(read_sound_file(std::string(VT_DEFAULT_CONTENT_DIR) + "/sounds/music/menu.ogg", *bytes, error)) << error;
+    auto stream = OggStream::open(bytes, error);
+    ASSERT_TRUE(stream) << error;
+    EXPECT_EQ(stream->rate(), kRate);
+    EXPECT_GE(stream->seconds(), 60);
+
+    Mixer m(kRate);
+    Mixer::Start music;
+    music.id = 1;
+    music.stream = stream.get();
+    music.loop = true;
+    ASSERT_TRUE(m.start(music));
+    for (VoiceId id = 2; id <= 32; ++id) m.start(shot_voice(id, 1));
+    std::vector<float> out(2 * 1024);
+    const long before = g_allocations.load();
+    // 70 s of blocks: past the track's end and round to its start.
+    const int blocks = static_cast<int>(70.0 * kRate / 1024);
+    double energy_late = 0;
+    for (int b = 0; b < blocks; ++b) {
+        m.mix(out.data(), 1024);
+        if (b > blocks - 40)
+            for (float x : out) energy_late += static_cast<double>(x) * x;
+    }
+    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_TRUE(m.playing(1));
+    EXPECT_GT(energy_late, 1.0) << "the music plays on after looping";
+    EXPECT_FALSE(m.uses(nullptr));
+    m.stop(1);
+    EXPECT_FALSE(m.uses(stream.get()));
 }
 
 }  // namespace
