@@ -276,15 +276,9 @@ def ui_clips():
     t = lambda s: t_axis(s)  # noqa: E731
     out = {}
     out["ui/click"] = finish(damped_sines(t(0.06), [1800, 3400], [0.008, 0.004], [1, 0.3]), 0.6)
-    out["ui/back"] = finish(damped_sines(t(0.08), [1200, 2300], [0.012, 0.006], [1, 0.3]), 0.55)
     out["ui/coins"] = finish(chime(t(0.45), [1319, 1760], 0.07, 0.12), 0.7)
     out["ui/pickup"] = finish(chime(t(0.35), [660, 880, 1320], 0.05, 0.08), 0.7)
-    out["ui/buy"] = finish(chime(t(0.6), [784, 988, 1175, 1568], 0.06, 0.15), 0.7)
-    out["ui/denied"] = finish(chime(t(0.35), [220, 185], 0.12, 0.07), 0.6)
     out["ui/headshot"] = finish(chime(t(0.5), [2093, 2637], 0.04, 0.14), 0.7)
-    tt = t(2.5)
-    gong = damped_sines(tt, [98, 196.5, 277, 412, 523], [1.0, 0.7, 0.5, 0.35, 0.25], [1, 0.6, 0.4, 0.3, 0.2])
-    out["ui/wave"] = finish(gong * np.clip(tt / 0.005, 0, 1), 0.85)
     # Applause: many hands, each a short burst of bright noise at its own moments.
     tt = t(2.2)
     n = len(tt)
