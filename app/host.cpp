@@ -30,11 +30,12 @@ std::string store_path_for(const Options& options) {
     return default_store_path();
 }
 
-Host::Host(const Options& options, bool manual_clock) : options_(options) {
+Host::Host(const Options& options, bool manual_clock, std::shared_ptr<TemplateCache> templates) : options_(options) {
     std::unique_ptr<Clock> clock;
     if (manual_clock) clock = std::make_unique<ManualClock>(1.0 / options_.fps);
     else clock = std::make_unique<RealClock>();
-    world_ = std::make_unique<World>(std::move(clock), options_.content.empty() ? default_content_dir() : options_.content);
+    world_ = std::make_unique<World>(std::move(clock), options_.content.empty() ? default_content_dir() : options_.content,
+                                     std::move(templates));
     std::uint64_t seed = options_.seed ? *options_.seed
                                        : static_cast<std::uint64_t>(
                                              std::chrono::steady_clock::now().time_since_epoch().count());

@@ -15,8 +15,9 @@ constexpr const char* kMenuScene = "MainMenu";
 
 class Host {
 public:
-    // `manual_clock`: headless runs step time by the frame time of --fps.
-    Host(const Options& options, bool manual_clock);
+    // `manual_clock`: headless runs step time by the frame time of --fps. `templates`:
+    // a template cache shared with earlier runs on the same content (see World).
+    Host(const Options& options, bool manual_clock, std::shared_ptr<TemplateCache> templates = nullptr);
     ~Host();
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;

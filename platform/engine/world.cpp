@@ -15,9 +15,9 @@ World* g_current = nullptr;
 constexpr int kMaxPhysicsStepsPerFrame = 16;
 }  // namespace
 
-World::World(std::unique_ptr<Clock> clock, std::string content_dir)
-    : clock_(std::move(clock)), content_dir_(std::move(content_dir)) {
-    templates_ = std::make_unique<TemplateCache>(content_dir_);
+World::World(std::unique_ptr<Clock> clock, std::string content_dir, std::shared_ptr<TemplateCache> templates)
+    : clock_(std::move(clock)), content_dir_(std::move(content_dir)), templates_(std::move(templates)) {
+    if (!templates_) templates_ = std::make_shared<TemplateCache>(content_dir_);
     previous_ = g_current;
     g_current = this;
 }

@@ -56,7 +56,10 @@ private:
 
 class World {
 public:
-    explicit World(std::unique_ptr<Clock> clock = std::make_unique<ManualClock>(), std::string content_dir = "");
+    // `templates`: a template cache to share with other worlds on the same content that
+    // does not change while they run (a fuzzer's fresh world per input); null: its own.
+    explicit World(std::unique_ptr<Clock> clock = std::make_unique<ManualClock>(), std::string content_dir = "",
+                   std::shared_ptr<TemplateCache> templates = nullptr);
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
@@ -214,7 +217,7 @@ private:
     std::string active_scene_;
     std::string pending_scene_;
     std::shared_ptr<AsyncLoad> async_;
-    std::unique_ptr<TemplateCache> templates_;
+    std::shared_ptr<TemplateCache> templates_;
     std::vector<WorldSystem*> systems_;
     std::vector<std::unique_ptr<WorldSystem>> services_;
     Scheduler scheduler_;

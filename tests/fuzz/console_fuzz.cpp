@@ -1,19 +1,24 @@
 // Fuzzes the headless console's command parser and commands: each input is a script of
 // console lines played on a fresh headless run of the shipped content (or the folder
-// named by VANTORR_CONTENT). One input stays fast: at most kMaxLines lines, and no
-// command runs the game for more than half a second of its time.
+// named by VANTORR_CONTENT). A run is cheap: the world, services and game-wide values are
+// made anew for every input, so an input replays alone as it ran, but the parsed
+// templates (most of what a boot or a level load costs) are shared by every run of the
+// process, the content being read-only. One input stays fast: at most kMaxLines lines,
+// and no command runs the game for more than half a second of its time.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <sstream>
 #include <string>
 
 #include "app/console.h"
 #include "platform/engine/log.h"
+#include "platform/engine/scene_file.h"
 
 namespace {
 
-constexpr std::size_t kMaxBytes = 4096;
-constexpr int kMaxLines = 16;
+constexpr std::size_t kMaxBytes = 16384;
+constexpr int kMaxLines = 64;
 constexpr double kMaxSecondsPerCommand = 0.5;
 
 }  // namespace
@@ -34,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.headless = true;
     options.store = ":memory:";
     options.seed = 1;
-    vt::app::Host host(options, true);
+    static const auto templates = std::make_shared<vt::TemplateCache>(vt::app::default_content_dir());
+    vt::app::Host host(options, true, templates);
     std::ostringstream out;
     vt::app::Console console(host, out);
     console.set_max_seconds(kMaxSecondsPerCommand);
