@@ -13,6 +13,7 @@ Console::Console(Host& host, std::ostream& out) : host_(host), out_(out) {
     add_kernel_commands(*this);
     add_service_commands(*this);
     add_wait_commands(*this);
+    add_screen_commands(*this);
 }
 
 namespace {

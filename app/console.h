@@ -73,6 +73,8 @@ void add_kernel_commands(Console& c);
 void add_wait_commands(Console& c);
 // Commands of the services (store, statistics, device, audio, UI, kit, ads), in their own files.
 void add_service_commands(Console& c);
+// The screen, touch and life-cycle commands (console_screens.cpp).
+void add_screen_commands(Console& c);
 
 // Set while a window shows the run: saves its next frame as a PNG.
 std::function<bool(const std::string&)>& screenshot_handler();

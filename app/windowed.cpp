@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "app/console.h"
+#include "app/life_cycle.h"
 #include "platform/device/device_services.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
@@ -99,7 +100,17 @@ int run_windowed(const Options& options) {
     front::DesktopFront front;
     front::FrontConfig cfg;
     cfg.touch = options.touch;
+    cfg.on_background = [&host](bool background) {
+        LifeCycle& life = LifeCycle::of(host.world());
+        if (background) life.enter_background(host.world());
+        else life.enter_foreground(host.world());
+    };
+    cfg.on_low_memory = [] { on_low_memory(); };
     if (!front.open(cfg)) return -1;
+    window_services() = {[&front] { return front.lose_context(); }, [&front] { return front.trim_memory(); }};
+    struct Unset {
+        ~Unset() { window_services() = {}; }
+    } unset;  // the services name this front end, which ends with this function
     front.attach(host.world());
     // The shot is the next presented frame: it is drawn now, so that the command can
     // tell whether the file was written.

@@ -37,13 +37,14 @@ bool display_available() {
     return true;
 }
 
-namespace {
-
-// A level is being played and not paused or covered by an ad: the game says which.
-bool playing(World& w) {
+bool level_running(World& w) {
     const auto& level_playing = front_hooks().level_playing;
     return level_playing && level_playing() && w.time_scale() > 0 && !ad_networks().showing();
 }
+
+namespace {
+
+bool playing(World& w) { return level_running(w); }
 
 void pause(World& w) {
     if (playing(w) && front_hooks().pause_level) front_hooks().pause_level();
@@ -56,6 +57,7 @@ struct DesktopFront::Impl : WorldSystem {
     SDL_Window* window = nullptr;
     SDL_GLContext gl = nullptr;
     SDL_GameController* pad = nullptr;
+    GpuResources gpu;  // before the renderer: its entry outlives it
     std::unique_ptr<Renderer> renderer = std::make_unique<Renderer>();
     ImGuiPass gui;
     World* world = nullptr;
@@ -66,6 +68,8 @@ struct DesktopFront::Impl : WorldSystem {
     bool show_stats = true;  // draw counts under the frame rate while playing (F3)
     bool show_nav = false;   // the level's navigation mesh over the frame (F4)
     bool focus_muted = false;
+    bool context_lost = false;  // rebuild the GL context after this frame's swap
+    bool rebuilt_ok = true;
     float volume_before_focus = 1;
     long frames = 0;
     double total_ms = 0;
@@ -80,6 +84,30 @@ struct DesktopFront::Impl : WorldSystem {
     bool look_active = false;
 
     void frame_begin(double) override { present_and_begin(); }
+
+    // The window's GL context, made current. The one place its attributes are chosen.
+    bool make_context() {
+        gl = SDL_GL_CreateContext(window);
+        if (!gl) {
+            log_error("front: no OpenGL 3.3 context: ", SDL_GetError());
+            return false;
+        }
+        SDL_GL_MakeCurrent(window, gl);
+        return true;
+    }
+
+    // Destroys the GL context and everything in it, and makes it all again. Runs between
+    // a frame's swap and the next frame's start, when no UI frame holds object names.
+    bool lose_context() {
+        gpu.release_all();
+        SDL_GL_MakeCurrent(window, nullptr);
+        SDL_GL_DeleteContext(gl);
+        gl = nullptr;
+        if (!make_context()) return false;
+        const bool ok = gpu.restore_all();
+        log_info("front: GL context made again; ", gpu.size(), " owners rebuilt their GPU resources", ok ? "" : " (with failures)");
+        return ok;
+    }
 
     void window_size(int& w, int& h) { SDL_GL_GetDrawableSize(window, &w, &h); }
 
@@ -119,8 +147,18 @@ struct DesktopFront::Impl : WorldSystem {
                     if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) on_focus(false);
                     if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED) on_focus(true);
                     break;
-                case SDL_APP_WILLENTERBACKGROUND: on_focus(false); break;
-                case SDL_APP_DIDENTERFOREGROUND: on_focus(true); break;
+                case SDL_APP_WILLENTERBACKGROUND:
+                    if (config.on_background) config.on_background(true);
+                    else on_focus(false);
+                    break;
+                case SDL_APP_DIDENTERFOREGROUND:
+                    if (config.on_background) config.on_background(false);
+                    else on_focus(true);
+                    break;
+                case SDL_RENDER_DEVICE_RESET: context_lost = true; break;
+                case SDL_APP_LOWMEMORY:
+                    if (config.on_low_memory) config.on_low_memory();
+                    break;
                 case SDL_KEYDOWN:
                     if (e.key.keysym.sym == SDLK_ESCAPE) pause(*world);
                     if (e.key.keysym.sym == SDLK_F3) show_stats = !show_stats;
@@ -293,6 +331,10 @@ struct DesktopFront::Impl : WorldSystem {
             int cap = screen().target_frame_rate();
             SDL_GL_SetSwapInterval(cap > 0 ? 0 : 1);
             SDL_GL_SwapWindow(window);
+            if (context_lost) {
+                context_lost = false;
+                rebuilt_ok = lose_context();
+            }
             auto now = std::chrono::steady_clock::now();
             if (cap > 0) {
                 auto budget = std::chrono::duration<double>(1.0 / cap);
@@ -329,10 +371,10 @@ DesktopFront::~DesktopFront() {
         impl_->world->set_gui(nullptr);
     }
     if (impl_->gl) {
-        ImGui_ImplOpenGL3_Shutdown();
+        impl_->gpu.release_all();
         ImGui_ImplSDL2_Shutdown();
         ImGui::DestroyContext();
-        impl_->renderer.reset();  // its GL objects go before the context
+        impl_->renderer.reset();
         SDL_GL_DeleteContext(impl_->gl);
     }
     if (impl_->pad) SDL_GameControllerClose(impl_->pad);
@@ -358,19 +400,17 @@ bool DesktopFront::open(const FrontConfig& config) {
         log_error("front: cannot open a window: ", SDL_GetError());
         return false;
     }
-    m.gl = SDL_GL_CreateContext(m.window);
-    if (!m.gl) {
-        log_error("front: no OpenGL 3.3 context: ", SDL_GetError());
-        return false;
-    }
-    SDL_GL_MakeCurrent(m.window, m.gl);
+    if (!m.make_context()) return false;
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr;
     m.gui.load_fonts();
     ImGui_ImplSDL2_InitForOpenGL(m.window, m.gl);
-    ImGui_ImplOpenGL3_Init("#version 330 core");
-    if (!m.renderer->init()) {
+    // The UI's shaders, buffers and font texture; the font's pixels stay in ImGui's atlas.
+    auto ui_init = [] { return ImGui_ImplOpenGL3_Init("#version 330 core"); };
+    ui_init();
+    m.gpu.add("ui", [] { ImGui_ImplOpenGL3_Shutdown(); }, ui_init);
+    if (!m.renderer->init(m.gpu)) {
         log_error("front: the renderer could not start");
         return false;
     }
@@ -405,6 +445,18 @@ void DesktopFront::attach(World& world) {
 }
 
 bool DesktopFront::closed() const { return impl_->quit; }
+
+bool DesktopFront::lose_context() {
+    Impl& m = *impl_;
+    if (!m.gl || !m.world) return false;
+    m.context_lost = true;
+    m.world->frame();
+    return m.rebuilt_ok;
+}
+
+GpuResources& DesktopFront::gpu_resources() { return impl_->gpu; }
+
+std::size_t DesktopFront::trim_memory() { return impl_->renderer ? impl_->renderer->trim_memory() : 0; }
 
 void DesktopFront::screenshot(const std::string& path) { impl_->pending_shot = path; }
 

@@ -2,6 +2,7 @@
 // The desktop front end: an SDL2 window with an OpenGL 3.3 context, the scene drawn by
 // the renderer, the UI model and the immediate-mode pass drawn with Dear ImGui, input
 // fed to the engine, audio through SDL, and the ad stand-ins' full-screen card.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -9,6 +10,8 @@
 namespace vt {
 class World;
 namespace front {
+
+class GpuResources;
 
 struct FrontConfig {
     bool touch = false;      // on-screen stick and fire button instead of mouse look
@@ -20,10 +23,16 @@ struct FrontConfig {
     // Writes a screenshot (PPM) of the window to this path after each `shot_every` frames.
     std::string shot_path;
     long shot_every = 0;
+    // The system sends the app to the background (true) or brings it back (false).
+    std::function<void(bool)> on_background;
+    std::function<void()> on_low_memory;  // the system reports low memory
 };
 
 // Whether a window can be opened here (a display and SDL's video driver).
 bool display_available();
+
+// A level is being played, not paused and not covered by an ad (the game says which).
+bool level_running(World& world);
 
 class DesktopFront {
 public:
@@ -41,6 +50,14 @@ public:
     // or a console script).
     void attach(World& world);
     bool closed() const;
+    // Destroys the window's GL context and makes it again, as a phone does after a spell
+    // in the background: every entry of gpu_resources() releases and restores its objects.
+    // False when the context or an owner's objects could not be made again.
+    bool lose_context();
+    // Where GL objects are listed so that a context loss rebuilds them (gpu_resources.h).
+    GpuResources& gpu_resources();
+    // Drops what can be made again (kept texture pixels); the bytes freed.
+    std::size_t trim_memory();
     // Saves the next presented frame as a PNG.
     void screenshot(const std::string& path);
     bool screenshot_pending() const;

@@ -40,6 +40,10 @@ void seti(unsigned p, const char* name, int v) { glUniform1i(glGetUniformLocatio
 
 Renderer::~Renderer() {
     kit_events() = {};
+    release_gpu();
+}
+
+void Renderer::release_gpu() {
     for (Mesh* m : {&meshes_[0], &meshes_[1], &meshes_[2], &meshes_[3], &meshes_[4], &quad_}) {
         if (m->vbo) glDeleteBuffers(1, &m->vbo);
         if (m->instances) glDeleteBuffers(1, &m->instances);
@@ -58,6 +62,33 @@ Renderer::~Renderer() {
         if (g.ibo) glDeleteBuffers(1, &g.ibo);
         if (g.vao) glDeleteVertexArrays(1, &g.vao);
     }
+    for (Mesh* m : {&meshes_[0], &meshes_[1], &meshes_[2], &meshes_[3], &meshes_[4], &quad_}) *m = {};
+    gpu_models_ = {};
+    models_on_gpu_ = false;
+    fbo_ = color_ = depth_ = shadow_fbo_ = shadow_tex_ = albedo_ = 0;
+    lit_ = shadow_prog_ = sky_ = blit_ = skin_ = skin_shadow_ = 0;
+    // The sizes the objects were made for: zero makes the next frame make them again.
+    target_w_ = target_h_ = texture_size_ = shadow_size_ = 0;
+    quality_ = -1;
+}
+
+std::size_t Renderer::trim_memory() {
+    std::size_t bytes = 0;
+    for (const auto& [size, textures] : pixels_)
+        for (const auto& t : textures) bytes += t.size();
+    pixels_.clear();
+    pixels_.shrink_to_fit();
+    return bytes;
+}
+
+const std::vector<std::vector<std::uint8_t>>& Renderer::material_pixels(int size) {
+    auto it = std::find_if(pixels_.begin(), pixels_.end(), [&](const auto& p) { return p.first == size; });
+    if (it == pixels_.end()) {
+        if (pixels_.size() >= 2) pixels_.erase(pixels_.begin());
+        pixels_.emplace_back(size, generate_textures(size));
+        return pixels_.back().second;
+    }
+    return it->second;
 }
 
 void Renderer::build_meshes(int detail) {
@@ -101,12 +132,17 @@ void Renderer::build_meshes(int detail) {
     glBindVertexArray(0);
 }
 
-bool Renderer::init() {
+bool Renderer::make_programs() {
     shadow_prog_ = shaders::compile(shaders::kShadowVs, shaders::kShadowFs);
     blit_ = shaders::compile(shaders::kQuadVs, shaders::kBlitFs);
     skin_shadow_ = shaders::compile(shaders::kSkinShadowVs, shaders::kShadowFs);
     apply_quality(screen().quality_level());
-    if (!lit_ || !shadow_prog_ || !sky_ || !blit_ || !skin_ || !skin_shadow_) return false;
+    return lit_ && shadow_prog_ && sky_ && blit_ && skin_ && skin_shadow_;
+}
+
+bool Renderer::init(GpuResources& gpu) {
+    if (!make_programs()) return false;
+    gpu.add("renderer", [this] { release_gpu(); }, [this] { return make_programs(); });
     KitEvents& ev = kit_events();
     ev.on_player_shot = [this](const PlayerShot& s) {
         effects_.player_shot(s, list_.have_view_model ? list_.muzzle_world : s.from, now_, quality_settings(quality_));
@@ -136,7 +172,7 @@ void Renderer::apply_quality(int level) {
         glBindTexture(GL_TEXTURE_2D_ARRAY, albedo_);
         glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, q.texture_size, q.texture_size, kMaterialCount, 0, GL_RGBA,
                      GL_UNSIGNED_BYTE, nullptr);
-        const std::vector<std::vector<std::uint8_t>> textures = generate_textures(q.texture_size);
+        const std::vector<std::vector<std::uint8_t>>& textures = material_pixels(q.texture_size);
         for (int m = 0; m < kMaterialCount; ++m) {
             const std::vector<std::uint8_t>& px = textures[static_cast<std::size_t>(m)];
             double sum = 0;
@@ -233,6 +269,10 @@ void Renderer::draw_batches(const DrawList::Batches& b, bool upload_now, bool sh
 
 void Renderer::load_models(const std::string& content_dir) {
     library_.load(content_dir);
+    upload_models();
+}
+
+void Renderer::upload_models() {
     for (int i = 0; i < ModelLibrary::Count; ++i) {
         const ModelAsset* m = library_.get(static_cast<ModelLibrary::Id>(i));
         GpuModel& g = gpu_models_[static_cast<std::size_t>(i)];
@@ -264,6 +304,7 @@ void Renderer::load_models(const std::string& content_dir) {
     }
     glBindVertexArray(0);
     list_.models = &library_;
+    models_on_gpu_ = true;
 }
 
 void Renderer::draw_models(const DrawList::Batches& b, bool shadow_pass) {
@@ -361,6 +402,7 @@ void Renderer::render(World& world, int rw, int rh, int ww, int wh) {
     if (screen().quality_level() != quality_) apply_quality(screen().quality_level());
     if (!lit_ || !sky_) return;
     if (!library_.loaded() || library_.content_dir() != world.content_dir()) load_models(world.content_dir());
+    else if (!models_on_gpu_) upload_models();  // after a lost context
     const QualitySettings& q = quality_settings(quality_);
     const int tw = std::max(1, static_cast<int>(static_cast<float>(rw) * q.render_scale));
     const int th = std::max(1, static_cast<int>(static_cast<float>(rh) * q.render_scale));

@@ -7,11 +7,15 @@
 // render resolution times the quality level's scale, then scales that to the window
 // with the distortion effect as a screen pass.
 #include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/gui.h"
 #include "platform/front/draw_list.h"
 #include "platform/front/effects.h"
+#include "platform/front/gpu_resources.h"
 #include "platform/front/meshes.h"
 
 struct ImDrawList;
@@ -36,8 +40,15 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     // Needs a current GL 3.3 context. False when shaders fail to build. Starts
-    // listening to the kit's shot and hit events.
-    bool init();
+    // listening to the kit's shot and hit events, and adds the renderer's GL objects to
+    // `gpu` as one entry ("renderer").
+    bool init(GpuResources& gpu);
+    // Deletes every GL object the renderer made and forgets it; the next frame (or
+    // make_programs) makes them again in the current context. Effects, the draw list and
+    // the texture pixels stay.
+    void release_gpu();
+    // Drops what can be made again: the kept texture pixels. Returns the bytes freed.
+    std::size_t trim_memory();
     // Renders `world` at render_w x render_h and shows it in a window of win_w x win_h.
     void render(World& world, int render_w, int render_h, int win_w, int win_h);
     // Hit marker, hurt vignette, damage arrows; and the draw counts under the frame-rate
@@ -56,13 +67,18 @@ private:
         unsigned vao = 0, vbo = 0, instances = 0;
         int count = 0;
     };
+    bool make_programs();
     void build_meshes(int detail);
+    // The material textures of `size`, generated once and kept for the next quality
+    // change back or a context rebuild (the newest two sizes).
+    const std::vector<std::vector<std::uint8_t>>& material_pixels(int size);
     void apply_quality(int level);
     void ensure_target(int w, int h);
     void upload(const std::vector<Instance>& batch, Shape shape);
     void draw_batches(const DrawList::Batches& b, bool upload_now, bool shadow_pass);
     void load_models(const std::string& content_dir);
     void draw_weapon_icon(int target_w, int target_h);
+    void upload_models();
     void draw_models(const DrawList::Batches& b, bool shadow_pass);
     // The scene's light on a lit program: the view, sun, shadow map, fog and lamps.
     void set_lighting(unsigned program, bool point_lights);
@@ -82,12 +98,14 @@ private:
     unsigned lit_ = 0, shadow_prog_ = 0, sky_ = 0, blit_ = 0, skin_ = 0, skin_shadow_ = 0;
     ModelLibrary library_;
     std::array<GpuModel, ModelLibrary::Count> gpu_models_{};
+    bool models_on_gpu_ = false;
     FrameLight light_;
     std::array<Mesh, kShapeCount> meshes_{};
     Mesh quad_;
     unsigned albedo_ = 0;             // the material texture array
     std::array<float, 10> tex_norm_{};  // mean linear brightness per material layer
     int texture_size_ = 0;
+    std::vector<std::pair<int, std::vector<std::vector<std::uint8_t>>>> pixels_;  // newest last
     unsigned shadow_fbo_ = 0, shadow_tex_ = 0;
     int shadow_size_ = 0;
     unsigned fbo_ = 0, color_ = 0, depth_ = 0;

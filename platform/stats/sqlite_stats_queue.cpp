@@ -268,6 +268,16 @@ void SqliteStatsQueue::mark_uploaded(std::int64_t up_to_id) {
     if (rc != SQLITE_OK && rc != SQLITE_BUSY) log_error("stats: checkpoint of ", m.path, " failed: ", m.errmsg());
 }
 
+bool SqliteStatsQueue::save_now() {
+    Impl& m = *impl_;
+    std::lock_guard lock(m.mutex);
+    if (!m.memory.empty() && m.may_write) m.flush_memory();
+    if (!m.db) return m.memory.empty();
+    const int rc = sqlite3_wal_checkpoint_v2(m.db, "main", SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
+    if (rc != SQLITE_OK && rc != SQLITE_BUSY) log_error("stats: checkpoint of ", m.path, " failed: ", m.errmsg());
+    return m.memory.empty();
+}
+
 bool SqliteStatsQueue::durable() const { return impl_->db != nullptr; }
 const std::string& SqliteStatsQueue::moved_aside_to() const { return impl_->moved_to; }
 

@@ -39,6 +39,7 @@ public:
 
     void record(const std::string& event_name) override;
     std::vector<std::string> take_recent() override;
+    bool save_now() override;
 
     // Events not yet uploaded, oldest first, at most max of them.
     std::vector<QueuedEvent> pending(std::size_t max = SIZE_MAX) const;

@@ -13,6 +13,9 @@ public:
     // The names recorded since the previous call, oldest first (the console's
     // "events"); clears them. Independent of any upload queue.
     virtual std::vector<std::string> take_recent() = 0;
+    // Queues what is kept in memory and syncs the queue to the disk, as before the app
+    // may be killed without notice. False when some events could not be queued.
+    virtual bool save_now() { return true; }
 };
 
 // The statistics service every component records to. A RecordingStats until one is

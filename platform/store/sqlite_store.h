@@ -30,6 +30,7 @@ public:
     const std::string& moved_aside_to() const;
     // Why writes are not reaching the file now; empty while they are.
     const std::string& trouble() const;
+    bool save_now() override;
 
 protected:
     const StoredValue* find(const std::string& key) const override;

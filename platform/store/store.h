@@ -36,6 +36,10 @@ public:
     bool set_int(const std::string& key, int value) { return set(key, StoredValue(value)); }
     bool set_float(const std::string& key, float value) { return set(key, StoredValue(value)); }
     bool set_string(const std::string& key, const std::string& value) { return set(key, StoredValue(value)); }
+    // Writes what is still kept in memory and syncs the file to the disk, as before the
+    // app may be killed without notice (in the background). False when something could
+    // not be saved; a store without a file has nothing to save.
+    virtual bool save_now() { return true; }
 
 protected:
     // The value under key, or null; valid until the next write.
