@@ -595,11 +595,14 @@ bool SqliteStore::save_now() {
     Impl& m = *impl_;
     if (!m.may_write) return m.unsaved.empty();
     if (m.in_group || (!m.unsaved.empty() && !m.save_unsaved())) return false;
-    if (!m.db) return true;
+    m.save_copy();
     // A commit reached the log without a sync; a full checkpoint syncs the log and the
     // database, so a power cut in the background loses nothing either.
-    const int rc = sqlite3_wal_checkpoint_v2(m.db, "main", SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
-    if (rc != SQLITE_OK && rc != SQLITE_BUSY) log_error("store: checkpoint of ", m.path, " failed: ", m.errmsg());
+    for (StoreFileConnection* f : {&m.file, &m.copy}) {
+        if (!f->db) continue;
+        const int rc = sqlite3_wal_checkpoint_v2(f->db, "main", SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
+        if (rc != SQLITE_OK && rc != SQLITE_BUSY) log_error("store: checkpoint of ", f->path, " failed: ", f->errmsg());
+    }
     return true;
 }
 
