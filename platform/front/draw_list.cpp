@@ -156,18 +156,56 @@ void DrawList::gun(Batches& into, GunKind kind, const std::string& name, const M
 
 void DrawList::level_object(Object& o, Shape shape, const Color& c) {
     const EnvironmentLook& lk = *look.values;
-    Material m = material_for_object(o.name(), look.ground);
-    float glow = 0;
-    if (starts_with(o.name(), lk.lamp_prefix)) {
-        m = Material::Glow;
-        glow = 2.5f;
-        lamps.push_back({o.transform().position(), lk.lamp_color});
-    } else if (m == Material::Glow) {
-        glow = 1.5f;
+    if (looks_of_ != look.values || level_looks_.size() > 8192) {
+        level_looks_.clear();
+        looks_of_ = look.values;
     }
-    // Barrels are boxes to the physics (a close fit) and drawn round.
-    if (shape == Shape::Box && o.name().find("Barrel") != std::string::npos) shape = Shape::Cylinder;
-    add(c.a < 0.99f ? blended : opaque, shape, scaled_world_of(o), c, m, true, glow);
+    const detail::HandleId id = o.handle_id();
+    auto [it, fresh] = level_looks_.try_emplace((std::uint64_t{id.index} << 32) | id.gen);
+    LevelLook& l = it->second;
+    if (fresh) {
+        const std::string& n = o.name();
+        l.material = material_for_object(n, look.ground);
+        l.shape = shape;
+        if (starts_with(n, lk.lamp_prefix)) {
+            l.material = Material::Glow;
+            l.glow = 2.5f;
+            l.lamp = true;
+        } else if (l.material == Material::Glow) {
+            l.glow = 1.5f;
+        }
+        auto has = [&](const char* w) { return n.find(w) != std::string::npos; };
+        if (shape == Shape::Box) {
+            if (has("Crate")) l.prop = ModelLibrary::Crate;
+            else if (has("Barrel")) l.prop = ModelLibrary::Barrel;
+            else if (has("Sandbag")) l.prop = ModelLibrary::Sandbags;
+            else if (has("Pallet")) l.prop = ModelLibrary::Pallet;
+            else if (has("Fixture")) l.prop = ModelLibrary::Fixture;
+            // Barrels are boxes to the physics (a close fit) and drawn round; so are pipes,
+            // lying along their length.
+            if (has("Barrel")) l.shape = Shape::Cylinder;
+            if (has("Pipe")) {
+                const Vec3 s = o.transform().lossy_scale();
+                l.shape = Shape::Cylinder;
+                l.along_x = s.x > s.y && s.x >= s.z;
+                l.along_z = s.z > s.y && s.z > s.x;
+            }
+        } else if (shape == Shape::Sphere && l.lamp) {
+            l.prop = ModelLibrary::Lamp;
+        }
+        if (!models || (l.prop >= 0 && !models->get(static_cast<ModelLibrary::Id>(l.prop)))) l.prop = -1;
+    }
+    if (l.lamp) lamps.push_back({o.transform().position(), lk.lamp_color});
+    if (l.prop >= 0 && c.a >= 0.99f && model(opaque, static_cast<ModelLibrary::Id>(l.prop), scaled_world_of(o), c)) return;
+    Mat4 at = scaled_world_of(o);
+    if (l.along_x || l.along_z) {
+        // The cylinder's axis (y) turned onto the long axis; its radius takes the other two.
+        const Vec3 s = o.transform().lossy_scale();
+        const Quat turn = Quat::angle_axis(90, l.along_x ? Vec3{0, 0, 1} : Vec3{1, 0, 0});
+        const Vec3 sized = l.along_x ? Vec3{s.y, s.x, s.z} : Vec3{s.x, s.z, s.y};
+        at = trs(o.transform().position(), o.transform().rotation() * turn, sized);
+    }
+    add(c.a < 0.99f ? blended : opaque, l.shape, at, c, l.material, true, l.glow);
 }
 
 void DrawList::gather(World& world, double time, float real_dt) {

@@ -140,6 +140,18 @@ private:
     std::vector<std::pair<const Object*, GunKind>> enemy_guns_;  // this frame's, by holder
     std::unordered_map<const Object*, FigureState> figure_state_;
     std::unordered_map<std::string, GunKind> weapon_kinds_;  // player weapons by name
+    // How a level object is drawn, worked out from its name once (names are not matched
+    // every frame); by handle id, dropped when the environment's look changes.
+    struct LevelLook {
+        Material material = Material::Concrete;
+        float glow = 0;
+        bool lamp = false;
+        int prop = -1;       // a ModelLibrary::Id, or -1 for the primitive
+        Shape shape = Shape::Box;
+        bool along_x = false, along_z = false;  // a round primitive lying along that axis
+    };
+    std::unordered_map<std::uint64_t, LevelLook> level_looks_;
+    const EnvironmentLook* looks_of_ = nullptr;
     struct RippleSeen {
         const Object* object;
         double born;  // scaled seconds

@@ -95,13 +95,14 @@ Mat4 node_local(const tinygltf::Node& n) {
     return trs(t, r, s);
 }
 
-// "cloth_uniform" is cloth, "glow_visor" glows, "paint_furniture" takes the gun's tint.
+// "cloth_uniform" is cloth, "glow_visor" glows, "paint_furniture" and "wood_tint" take
+// the colour the draw gives (a gun's furniture, a prop's scene colour).
 void material_of(const std::string& name, float& layer, float& glow, float& tint) {
     const std::string_view word = std::string_view(name).substr(0, name.find('_'));
     const Material m = material_named(word, Material::Paint);
     layer = static_cast<float>(m);
     glow = m == Material::Glow ? 1.6f : 0.0f;
-    tint = name.find("furniture") != std::string::npos ? 1.0f : 0.0f;
+    tint = name.find("furniture") != std::string::npos || name.find("tint") != std::string::npos ? 1.0f : 0.0f;
 }
 
 // The value of a sampler at time t (keys in `in`, linear or step), into out[0..width).
@@ -323,8 +324,10 @@ std::vector<unsigned char> read_content_file(const std::string& path) {
 }
 
 const char* ModelLibrary::file_of(Id id) {
-    static constexpr const char* kFiles[Count] = {"grunt",      "heavy",     "scout",      "gun_knife",  "gun_pistol",
-                                                  "gun_smg",    "gun_rifle", "gun_shotgun", "gun_sniper", "gun_heavy"};
+    static constexpr const char* kFiles[Count] = {
+        "grunt",       "heavy",      "scout",          "gun_knife",   "gun_pistol", "gun_smg",
+        "gun_rifle",   "gun_shotgun", "gun_sniper",    "gun_heavy",   "prop_crate", "prop_barrel",
+        "prop_sandbags", "prop_pallet", "prop_lamp",   "prop_fixture"};
     return kFiles[id];
 }
 

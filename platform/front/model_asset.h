@@ -80,7 +80,12 @@ std::vector<unsigned char> read_content_file(const std::string& path);
 // files are logged and leave their slot empty (the caller draws its stand-in).
 class ModelLibrary {
 public:
-    enum Id : int { Grunt, Heavy, Scout, Knife, Pistol, Smg, Rifle, Shotgun, Sniper, HeavyGun, Count };
+    enum Id : int {
+        Grunt, Heavy, Scout,
+        Knife, Pistol, Smg, Rifle, Shotgun, Sniper, HeavyGun,
+        Crate, Barrel, Sandbags, Pallet, Lamp, Fixture,  // props: the unit box, sized by the object
+        Count
+    };
     static const char* file_of(Id id);
     void load(const std::string& content_dir);
     const ModelAsset* get(Id id) const { return models_[id] ? models_[id].get() : nullptr; }

@@ -310,19 +310,49 @@ void Renderer::upload_models() {
 void Renderer::draw_models(const DrawList::Batches& b, bool shadow_pass) {
     const unsigned p = shadow_pass ? skin_shadow_ : skin_;
     const GLint bones = glGetUniformLocation(p, "bones"), accent = glGetUniformLocation(p, "accent");
+    const GLint instanced = glGetUniformLocation(p, "instanced"), accents = glGetUniformLocation(p, "accents");
+    auto valid = [&](const ModelDraw& d) {
+        return gpu_models_[static_cast<std::size_t>(d.model)].vao && d.count >= 1 && d.count <= kMaxSkinJoints &&
+               static_cast<std::size_t>(d.first + d.count) <= list_.joints.size();
+    };
+    auto draw = [&](const GpuModel& g, int copies) {
+        glBindVertexArray(g.vao);
+        glDrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr, copies);
+        ++counting_.draw_calls;
+        counting_.triangles += static_cast<long>(g.count / 3) * copies;
+        if (!shadow_pass) counting_.instances += copies;
+    };
+    // Skinned figures: one draw each with their joints.
+    glUniform1i(instanced, 0);
     for (const ModelDraw& d : b.models) {
-        const GpuModel& g = gpu_models_[static_cast<std::size_t>(d.model)];
-        if (!g.vao || d.count < 1 || d.count > kMaxSkinJoints ||
-            static_cast<std::size_t>(d.first + d.count) > list_.joints.size())
-            continue;
+        if (d.count == 1 || !valid(d)) continue;
         glUniformMatrix4fv(bones, d.count, GL_FALSE, list_.joints[static_cast<std::size_t>(d.first)].m);
         if (!shadow_pass) glUniform3f(accent, d.accent.r, d.accent.g, d.accent.b);
-        glBindVertexArray(g.vao);
-        glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
-        ++counting_.draw_calls;
-        counting_.triangles += g.count / 3;
-        if (!shadow_pass) ++counting_.instances;
+        draw(gpu_models_[static_cast<std::size_t>(d.model)], 1);
     }
+    // Models without a skeleton (guns, props): copies of one model in one draw, 32 at a time.
+    glUniform1i(instanced, 1);
+    for (int id = 0; id < ModelLibrary::Count; ++id) {
+        int n = 0;
+        auto flush = [&] {
+            if (!n) return;
+            glUniformMatrix4fv(bones, n, GL_FALSE, batch_mats_[0].m);
+            if (!shadow_pass) glUniform3fv(accents, n, batch_tints_.data());
+            draw(gpu_models_[static_cast<std::size_t>(id)], n);
+            n = 0;
+        };
+        for (const ModelDraw& d : b.models) {
+            if (d.model != id || d.count != 1 || !valid(d)) continue;
+            batch_mats_[static_cast<std::size_t>(n)] = list_.joints[static_cast<std::size_t>(d.first)];
+            const std::size_t t = static_cast<std::size_t>(n) * 3;
+            batch_tints_[t] = d.accent.r;
+            batch_tints_[t + 1] = d.accent.g;
+            batch_tints_[t + 2] = d.accent.b;
+            if (++n == kMaxSkinJoints) flush();
+        }
+        flush();
+    }
+    glUniform1i(instanced, 0);
 }
 
 void Renderer::set_lighting(unsigned p, bool point_lights) {

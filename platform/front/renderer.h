@@ -100,6 +100,8 @@ private:
     std::array<GpuModel, ModelLibrary::Count> gpu_models_{};
     bool models_on_gpu_ = false;
     FrameLight light_;
+    std::array<Mat4, kMaxSkinJoints> batch_mats_{};  // one instanced draw's copies
+    std::array<float, kMaxSkinJoints * 3> batch_tints_{};
     std::array<Mesh, kShapeCount> meshes_{};
     Mesh quad_;
     unsigned albedo_ = 0;             // the material texture array

@@ -155,6 +155,9 @@ layout(location = 5) in vec4 weights;
 uniform mat4 vp;
 uniform mat4 bones[32];
 uniform vec3 accent;
+// 1: up to 32 copies of a model without a skeleton, one matrix and tint each.
+uniform int instanced;
+uniform vec3 accents[32];
 uniform vec4 flat_color;  // a > 0: the model as a flat, unlit silhouette (an icon)
 out vec3 v_wpos;
 out vec3 v_wnrm;
@@ -163,15 +166,17 @@ out vec3 v_tnrm;
 out vec4 v_color;
 flat out vec4 v_params;
 void main() {
-    mat4 skin = bones[int(joints.x)] * weights.x + bones[int(joints.y)] * weights.y +
-                bones[int(joints.z)] * weights.z + bones[int(joints.w)] * weights.w;
+    mat4 skin = instanced == 1 ? bones[gl_InstanceID]
+                               : bones[int(joints.x)] * weights.x + bones[int(joints.y)] * weights.y +
+                                     bones[int(joints.z)] * weights.z + bones[int(joints.w)] * weights.w;
+    vec3 tint = instanced == 1 ? accents[gl_InstanceID] : accent;
     vec4 w = skin * vec4(pos, 1.0);
     v_wpos = w.xyz;
     v_wnrm = mat3(skin) * nrm;
-    // Textures follow the body: coordinates from the bind pose.
-    v_tpos = pos;
+    // Textures follow the body: coordinates from the bind pose, at the drawn size.
+    v_tpos = pos * vec3(length(skin[0].xyz), length(skin[1].xyz), length(skin[2].xyz));
     v_tnrm = nrm;
-    v_color = vec4(flat_color.a > 0.0 ? flat_color.rgb : extra.y > 0.5 ? accent : color.rgb, 1.0);
+    v_color = vec4(flat_color.a > 0.0 ? flat_color.rgb : extra.y > 0.5 ? tint : color.rgb, 1.0);
     v_params = vec4(color.a, 0.0, flat_color.a > 0.0 ? 1.0 : extra.x, 1.0);
     gl_Position = vp * w;
 })";
@@ -182,9 +187,11 @@ layout(location = 4) in vec4 joints;
 layout(location = 5) in vec4 weights;
 uniform mat4 vp;
 uniform mat4 bones[32];
+uniform int instanced;
 void main() {
-    mat4 skin = bones[int(joints.x)] * weights.x + bones[int(joints.y)] * weights.y +
-                bones[int(joints.z)] * weights.z + bones[int(joints.w)] * weights.w;
+    mat4 skin = instanced == 1 ? bones[gl_InstanceID]
+                               : bones[int(joints.x)] * weights.x + bones[int(joints.y)] * weights.y +
+                                     bones[int(joints.z)] * weights.z + bones[int(joints.w)] * weights.w;
     gl_Position = vp * (skin * vec4(pos, 1.0));
 })";
 

@@ -74,6 +74,18 @@ TEST(ModelTest, GunsHaveTheirMuzzlesWhereTheCodeExpectsThem) {
     }
 }
 
+TEST(ModelTest, PropsFillTheUnitBoxTheirCollidersAreSizedBy) {
+    for (auto id : {ModelLibrary::Crate, ModelLibrary::Barrel, ModelLibrary::Sandbags, ModelLibrary::Pallet, ModelLibrary::Lamp,
+                    ModelLibrary::Fixture}) {
+        SCOPED_TRACE(ModelLibrary::file_of(id));
+        const ModelAsset* m = library().get(id);
+        ASSERT_NE(m, nullptr);
+        for (float v : {m->lo.x, m->lo.y, m->lo.z}) EXPECT_NEAR(v, -0.5f, 0.06f);
+        for (float v : {m->hi.x, m->hi.y, m->hi.z}) EXPECT_NEAR(v, 0.5f, 0.06f);
+        EXPECT_TRUE(m->skeleton.names.empty());
+    }
+}
+
 TEST(ModelTest, BothHandsStayOnTheGunThroughTheArmedClips) {
     for (auto id : {ModelLibrary::Grunt, ModelLibrary::Heavy, ModelLibrary::Scout}) {
         const ModelAsset& m = *library().get(id);
