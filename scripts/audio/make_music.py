@@ -69,7 +69,8 @@ def tone(freq, seconds, harmonics=6, tilt=1.5, detune=0.0, attack=0.01, release=
 def bell(freq, seconds):
     n = int(seconds * RATE)
     t = np.arange(n) / RATE
-    x = np.sin(2 * np.pi * freq * t) + 0.4 * np.sin(2 * np.pi * freq * 2.01 * t) * np.exp(-t / 0.2)
+    x = (np.sin(2 * np.pi * freq * t) + 0.4 * np.sin(2 * np.pi * freq * 2.01 * t) * np.exp(-t / 0.2)
+         + 0.25 * np.sin(2 * np.pi * freq * 3.98 * t) * np.exp(-t / 0.08))
     return x * np.exp(-t / (seconds * 0.4)) * np.clip(t / 0.003, 0, 1)
 
 
@@ -114,14 +115,14 @@ def compose(bpm, bars, seed, chords, drums, bass_step, lead, pad_level, arp_step
         notes = chord_notes(root, minor)
         # Pad: the chord held over the bar, soft and a little detuned.
         for f in notes:
-            tr.add(b0, tone(f, 4 * tr.beat + 0.3, harmonics=5, tilt=2.0, detune=0.003, attack=0.4, release=0.5),
+            tr.add(b0, tone(f, 4 * tr.beat + 0.3, harmonics=10, tilt=1.4, detune=0.003, attack=0.4, release=0.5),
                    pad_level)
         if not intro:
             # Bass on the root, an octave below, in steps of bass_step beats.
             steps = int(4 / bass_step)
             for s in range(steps):
                 f = notes[0] / 2 * (2 if (s % 4 == 3 and bass_step < 1) else 1)
-                tr.add(b0 + s * bass_step, tone(f, bass_step * tr.beat * 0.9, harmonics=4, tilt=1.2,
+                tr.add(b0 + s * bass_step, tone(f, bass_step * tr.beat * 0.9, harmonics=8, tilt=1.0,
                                                 attack=0.005, release=0.05, sustain_to=0.6), 0.35)
         if not intro and not breakdown and drums != "none":
             for beat in range(4):
@@ -145,7 +146,7 @@ def compose(bpm, bars, seed, chords, drums, bass_step, lead, pad_level, arp_step
             phrase = lead[bar % len(lead)]
             for beat, degree, length in phrase:
                 f = notes[degree % 3] * 2 ** (1 + degree // 3)
-                tr.add(b0 + beat, tone(f, length * tr.beat, harmonics=3, tilt=1.0, attack=0.02, release=0.15,
+                tr.add(b0 + beat, tone(f, length * tr.beat, harmonics=8, tilt=1.1, attack=0.02, release=0.15,
                                        sustain_to=0.7), 0.22)
     x = tr.buf
     # Under the effects: a shot near the player stands well above the music.
