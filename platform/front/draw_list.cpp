@@ -208,12 +208,59 @@ void DrawList::level_object(Object& o, Shape shape, const Color& c) {
     add(c.a < 0.99f ? blended : opaque, l.shape, at, c, l.material, true, l.glow);
 }
 
+void DrawList::classify(World& world) {
+    // What each component is to the renderer, worked out when the scene's make-up changes
+    // (the world's activity version, or its component count), not in every frame.
+    cached_version_ = world.activity_version();
+    cached_count_ = world.components().size();
+    looks_.clear();
+    weapons_.clear();
+    figure_objects_.clear();
+    entries_.clear();
+    for (Component* c : world.components()) {
+        if (auto* l = dynamic_cast<EnvironmentLook*>(c)) looks_.push_back(l);
+        else if (auto* w = dynamic_cast<WeaponBehavior*>(c)) {
+            weapons_.push_back(w);
+            weapon_kinds_.try_emplace(w->object().name(), gun_kind_for(w->object().name(), w->damage, w->fire_rate, w->range));
+        } else if (dynamic_cast<Animator*>(c) || dynamic_cast<RemoveBody*>(c)) {
+            if (std::find(figure_objects_.begin(), figure_objects_.end(), &c->object()) == figure_objects_.end())
+                figure_objects_.push_back(&c->object());
+        }
+    }
+    for (Component* c : world.components()) {
+        auto* m = dynamic_cast<MeshRenderer*>(c);
+        if (!m) continue;
+        Object& o = m->object();
+        Object* parent = o.parent();
+        const Vec3 size = o.transform().lossy_scale();
+        Entry e{m, Entry::Level, nullptr, GunKind::Rifle, shape_named(m->shape)};
+        if (parent && parent->get_component<WeaponBehavior>()) continue;  // the view model draws these
+        if (m->shape == "ripple") e.role = Entry::Ripple;
+        else if (o.name() == "MuzzleFlash") e.role = figure_root(o) ? Entry::FigureFlash : Entry::Flash;
+        else if (parent && parent->get_component<WeaponPickup>()) {
+            e.role = Entry::Pickup;
+            e.kind = kind_of_named(parent->name(), size.z);
+        } else if (parent && parent->tag() == "Weapon") {  // a gun item on a stand: upright
+            e.role = Entry::Stand;
+            e.kind = kind_of_named(o.name(), std::max(size.y, size.z));
+        } else if (Object* root = figure_root(o)) {
+            // The figure holds its gun in its hands (its pose says where); its limbs are not drawn.
+            if (!(parent && parent->name() == "Gun" && parent->parent() == root)) continue;
+            e.role = Entry::FigureGun;
+            e.root = root;
+            e.kind = gun_kind_for_length(size.z);
+        }
+        entries_.push_back(e);
+    }
+}
+
 void DrawList::gather(World& world, double time, float real_dt) {
     clear();
+    if (world.activity_version() != cached_version_ || world.components().size() != cached_count_) classify(world);
     // The environment's look: the first active one.
     look = Look{&default_look_, Material::Concrete};
-    for (Component* c : world.components())
-        if (auto* l = dynamic_cast<EnvironmentLook*>(c); l && l->is_active_and_enabled()) {
+    for (EnvironmentLook* l : looks_)
+        if (l->is_active_and_enabled()) {
             look.values = l;
             look.ground = material_named(l->ground, Material::Concrete);
             break;
@@ -221,55 +268,39 @@ void DrawList::gather(World& world, double time, float real_dt) {
     for (auto& [_, st] : figure_state_) st.seen = false;
 
     WeaponBehavior* held = nullptr;
-    for (Component* c : world.components()) {
-        if (auto* w = dynamic_cast<WeaponBehavior*>(c)) {
-            weapon_kinds_.try_emplace(w->object().name(), gun_kind_for(w->object().name(), w->damage, w->fire_rate, w->range));
-            if (w->is_active_and_enabled()) held = w;
-            continue;
-        }
-        if (dynamic_cast<Animator*>(c) || dynamic_cast<RemoveBody*>(c)) {
-            Object& o = c->object();
-            if (o.active_in_hierarchy() && std::find(figures_.begin(), figures_.end(), &o) == figures_.end())
-                figures_.push_back(&o);
-            continue;
-        }
-        auto* m = dynamic_cast<MeshRenderer*>(c);
-        if (!m || !m->visible || !m->is_active_and_enabled()) continue;
+    for (WeaponBehavior* w : weapons_)
+        if (w->is_active_and_enabled()) held = w;
+    for (Object* o : figure_objects_)
+        if (o->active_in_hierarchy()) figures_.push_back(o);
+    for (const Entry& e : entries_) {
+        MeshRenderer* m = e.renderer;
+        if (!m->visible || !m->is_active_and_enabled()) continue;
         Object& o = m->object();
-        Object* parent = o.parent();
-        const Vec3 size = o.transform().lossy_scale();
-        if (parent && parent->get_component<WeaponBehavior>()) continue;  // the view model draws these
-        if (m->shape == "ripple") {
-            auto it = std::find_if(ripple_born_.begin(), ripple_born_.end(), [&](const RippleSeen& r) { return r.object == &o; });
-            if (it == ripple_born_.end()) it = ripple_born_.insert(ripple_born_.end(), {&o, time, false});
-            it->seen = true;
-            ripples.push_back({o.transform().position(), size.x, static_cast<float>(time - it->born)});
-            continue;
+        switch (e.role) {
+            case Entry::Ripple: {
+                auto it = std::find_if(ripple_born_.begin(), ripple_born_.end(), [&](const RippleSeen& r) { return r.object == &o; });
+                if (it == ripple_born_.end()) it = ripple_born_.insert(ripple_born_.end(), {&o, time, false});
+                it->seen = true;
+                ripples.push_back({o.transform().position(), o.transform().lossy_scale().x, static_cast<float>(time - it->born)});
+                break;
+            }
+            case Entry::FigureFlash:
+                if (models) break;  // the figure shows it at its gun's muzzle
+                [[fallthrough]];
+            case Entry::Flash:
+                add(opaque, Shape::Sphere, world_of(o) * trs({}, Quat{}, o.transform().lossy_scale() * 0.8f), {1, 0.7f, 0.3f, 1},
+                    Material::Glow, false, 4);
+                lamps.push_back({o.transform().position(), {1.0f, 0.6f, 0.25f, 1}});
+                break;
+            case Entry::Pickup:
+                gun(opaque, e.kind, o.parent()->name(), world_of(o) * translate({0, 0, -gun_muzzle(e.kind).z * 0.45f}));
+                break;
+            case Entry::Stand:
+                gun(opaque, e.kind, o.name(), world_of(o) * trs({0, -gun_muzzle(e.kind).z * 0.45f, 0}, Quat::angle_axis(-90, {1, 0, 0}), {1, 1, 1}));
+                break;
+            case Entry::FigureGun: enemy_guns_.push_back({e.root, e.kind}); break;
+            case Entry::Level: level_object(o, e.shape, m->color); break;
         }
-        if (o.name() == "MuzzleFlash") {
-            if (models && figure_root(o)) continue;  // the figure shows it at its gun's muzzle
-            const Mat4 at = world_of(o);
-            add(opaque, Shape::Sphere, at * trs({}, Quat{}, size * 0.8f), {1, 0.7f, 0.3f, 1}, Material::Glow, false, 4);
-            lamps.push_back({o.transform().position(), {1.0f, 0.6f, 0.25f, 1}});
-            continue;
-        }
-        if (parent && parent->get_component<WeaponPickup>()) {
-            GunKind k = kind_of_named(parent->name(), size.z);
-            gun(opaque, k, parent->name(), world_of(o) * translate({0, 0, -gun_muzzle(k).z * 0.45f}));
-            continue;
-        }
-        if (parent && parent->tag() == "Weapon") {  // a gun item on a stand: upright
-            GunKind k = kind_of_named(o.name(), std::max(size.y, size.z));
-            gun(opaque, k, o.name(), world_of(o) * trs({0, -gun_muzzle(k).z * 0.45f, 0}, Quat::angle_axis(-90, {1, 0, 0}), {1, 1, 1}));
-            continue;
-        }
-        if (Object* root = figure_root(o)) {
-            // The figure holds its gun in its hands (its pose says where).
-            if (parent && parent->name() == "Gun" && parent->parent() == root)
-                enemy_guns_.push_back({root, gun_kind_for_length(size.z)});
-            continue;  // the figure is drawn from its limbs
-        }
-        level_object(o, shape_named(m->shape), m->color);
     }
     for (Object* root : figures_) figure(*root, time);
     std::erase_if(figure_state_, [](const auto& kv) { return !kv.second.seen; });
@@ -284,7 +315,12 @@ void DrawList::figure(Object& root, double time) {
     Object* anchor = nullptr;
     float head_y = 1.78f, radius = 0.35f;
     bool headgear_seen = false;
-    for (std::size_t i = 0; i < root.child_count(); ++i) {
+    FigureState& st = figure_state_[&root];
+    st.seen = true;
+    // The stand-in parts read the figure's colours and sizes from its limbs; a skinned
+    // figure needs them only when first seen.
+    const bool walk_limbs = !(st.known && st.model >= 0);
+    for (std::size_t i = 0; walk_limbs && i < root.child_count(); ++i) {
         Object* limb = root.child(i);
         if (!limb || limb->name() == "Gun") continue;
         if (auto* cap = limb->get_component<CapsuleCollider>(); cap && !anchor) {
@@ -309,8 +345,6 @@ void DrawList::figure(Object& root, double time) {
     if (!headgear_seen) style.headgear = Headgear::None;
     style.vest = style.headgear != Headgear::Cap;
     if (style.trousers == FigureStyle{}.trousers) style.trousers = {style.uniform.r * 0.75f, style.uniform.g * 0.75f, style.uniform.b * 0.72f, 1};
-    FigureState& st = figure_state_[&root];
-    st.seen = true;
     auto* anim = root.get_component<Animator>();
     const bool ragdoll = !anim || !anim->enabled();
     // Sizes are taken when first seen, at rest (alive, or a body just made): physics

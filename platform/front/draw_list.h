@@ -22,6 +22,7 @@ namespace vt {
 class World;
 class Object;
 class WeaponBehavior;
+class MeshRenderer;
 namespace front {
 
 // What the shaders read per instance: 24 floats.
@@ -126,6 +127,7 @@ public:
 
 private:
     void clear();
+    void classify(World& world);
     void level_object(Object& o, Shape shape, const Color& c);
     void figure(Object& root, double time);
     bool skinned_figure(Object& root, FigureState& st, const Pose& pose, double time);
@@ -152,6 +154,20 @@ private:
     };
     std::unordered_map<std::uint64_t, LevelLook> level_looks_;
     const EnvironmentLook* looks_of_ = nullptr;
+    // The scene's components as the renderer sees them, rebuilt when its make-up changes.
+    struct Entry {
+        MeshRenderer* renderer;
+        enum Role { Level, Ripple, Flash, FigureFlash, Pickup, Stand, FigureGun } role;
+        Object* root;  // FigureGun: the figure holding it
+        GunKind kind;
+        Shape shape;
+    };
+    std::uint64_t cached_version_ = 0;
+    std::size_t cached_count_ = 0;
+    std::vector<EnvironmentLook*> looks_;
+    std::vector<WeaponBehavior*> weapons_;
+    std::vector<Object*> figure_objects_;
+    std::vector<Entry> entries_;
     struct RippleSeen {
         const Object* object;
         double born;  // scaled seconds
