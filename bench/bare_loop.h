@@ -1,33 +1,21 @@
 #pragma once
-// The yardstick of every benchmark program here: a virtual call on each of 10,000
-// heap objects. A program that includes this runs BM_BareVirtualLoop10k beside its own
-// figures, so each reads as a ratio on any machine.
+// The yardstick of the benchmark programs here: a virtual call on each of 10,000 heap
+// objects. It is compiled once, in the vt_bench_base library every program links, so
+// each program measures the same machine code; a figure read against it is a ratio
+// that holds on any machine and between programs.
 #include <benchmark/benchmark.h>
 
-#include <memory>
-#include <vector>
+#include <functional>
+#include <string>
 
 namespace vt::bench {
 
-struct BareBase {
-    virtual ~BareBase() = default;
-    virtual void tick() = 0;
-};
-struct BareSpin final : BareBase {
-    float angle = 0;
-    // Out of line, so the call stays a call even where the type is known.
-    [[gnu::noinline]] void tick() override { angle += 1.0f; }
-};
+inline constexpr const char* kBareLoop = "BM_BareVirtualLoop10k";
 
-inline void BM_BareVirtualLoop10k(benchmark::State& state) {
-    std::vector<std::unique_ptr<BareBase>> objects;
-    for (int i = 0; i < 10000; ++i) objects.push_back(std::make_unique<BareSpin>());
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(objects.data());
-        for (auto& o : objects) o->tick();
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(BM_BareVirtualLoop10k)->Unit(benchmark::kMicrosecond);
+void BM_BareVirtualLoop10k(benchmark::State& state);
+
+// Registers BM_BareVirtualLoop10k in this program (once, whatever the number of calls)
+// and reads every other figure against it: a RatioOptions::baseline_of.
+std::function<std::string(const std::string& figure)> against_bare_loop();
 
 }  // namespace vt::bench

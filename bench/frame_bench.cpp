@@ -13,6 +13,9 @@
 //   BM_KitFrame200Enemies        200 hunting enemies around walls, the player's gun firing
 //   BM_KitFrameEnemies/N/B       the same with N enemies, spread (B=0) or bunched at one
 //                                spawn point (B=1): the summary gives the growth exponent
+//   BM_SurvivalCrowd/N           the shipped survival level, one wave of N enemies drawn
+//                                over 78 extra spawn points, every one hunting the
+//                                (unkillable) player: the summary gives N against 100
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -34,6 +37,8 @@
 #include "platform/engine/reflect.h"
 #include "platform/engine/render.h"
 #include "platform/engine/world.h"
+#include "game/level/my_wave_manager.h"
+#include "game/menus/main_menu_controller.h"
 #include "platform/kit/animator.h"
 #include "platform/kit/damage_receiver.h"
 #include "platform/kit/enemy_ai.h"
@@ -138,6 +143,7 @@ void BM_LevelSteadyFrame(benchmark::State& state) {
     for (auto _ : state) w.frame();
     allocations = g_allocations.load() - allocations;
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.counters["allocs"] = static_cast<double>(allocations);
     // Enemies already facing the player keep firing from their posts: each shot plays
     // its sound, so the count covers the audio path too.
     state.counters["enemy_shots"] = shots_fired() - shots_before;
@@ -258,6 +264,75 @@ void BM_KitFrameEnemies(benchmark::State& state) {
 }
 BENCHMARK(BM_KitFrameEnemies)->ArgsProduct({{10, 50, 100, 200}, {0, 1}})->Unit(benchmark::kMillisecond);
 
+// --- the survival level of the shipped game with one large wave, every enemy hunting
+
+// Enemies are drawn over the level's spawn points; this many more (13 about each of the
+// six shipped ones) spread a wave of hundreds over the floor as a real crowd would be.
+constexpr int kExtraSpawnsPerPoint = 13;
+constexpr int kSurvivalMode = 6;  // MainMenuController::ModeNo of survival
+
+void BM_SurvivalCrowd(benchmark::State& state) {
+    const int wave = static_cast<int>(state.range(0));
+    vt::app::Host host(vt::bench::shipped_run_options(), true);
+    std::string error;
+    if (!host.boot(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    vt::World& w = host.world();
+    MainMenuController::ModeNo = kSurvivalMode;
+    w.load_scene("GamePlay");
+    w.frame();
+    w.run_frames(5);  // the level's start: the wave manager has collected its spawn points
+    MyWaveManager* waves = MyWaveManager::Instance.get();
+    vt::KitPlayer* player = vt::KitPlayer::instance();
+    if (!waves || !player) {
+        state.SkipWithError("no survival wave manager or no player");
+        return;
+    }
+    player->hit_points = player->max_hit_points = 1e9f;  // the wave keeps shooting all run
+    const std::vector<vt::Handle<vt::Object>> shipped = waves->SpawnerNodes;
+    for (const vt::Handle<vt::Object>& node : shipped) {
+        const vt::Object* n = node.get();
+        if (!n) continue;
+        for (int k = 0; k < kExtraSpawnsPerPoint; ++k) {
+            const float a = 6.2831853f * static_cast<float>(k) / kExtraSpawnsPerPoint;
+            const float r = 1.5f + 0.5f * static_cast<float>(k % 3);
+            vt::Object* extra = w.create_object("ExtraSpawn");
+            extra->set_tag("enemyspawner");
+            extra->transform().set_position(n->transform().position() + vt::Vec3{r * std::cos(a), 0, r * std::sin(a)});
+            waves->SpawnerNodes.push_back(extra->handle());
+        }
+    }
+    waves->totalEnemies = wave;
+    w.run_frames(60 * 6);  // the first wave starts 5 s in
+    vt::Object& target = player->object();
+    int enemies = 0;
+    for (vt::EnemyAI* ai : w.find_components<vt::EnemyAI>()) {
+        ai->target = target.handle();
+        ai->target_eye_height = 0.45f;
+        ai->damaged = true;
+        ++enemies;
+    }
+    w.run_frames(60 * 10);  // ten seconds of the hunt: the front arrives, the rest press on
+    long allocations = g_allocations.load();
+    for (auto _ : state) w.frame();
+    allocations = g_allocations.load() - allocations;
+    int chasing = 0, attacking = 0, on_mesh = 0;
+    for (vt::EnemyAI* ai : w.find_components<vt::EnemyAI>()) {
+        chasing += ai->state() == vt::EnemyAI::State::Chase;
+        attacking += ai->state() == vt::EnemyAI::State::Attack;
+        if (vt::NavAgent* a = ai->nav_agent.get()) on_mesh += a->on_mesh();
+    }
+    state.counters["enemies"] = enemies;
+    state.counters["chasing"] = chasing;
+    state.counters["attacking"] = attacking;
+    state.counters["on_mesh"] = on_mesh;
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    MainMenuController::ModeNo = 0;
+}
+BENCHMARK(BM_SurvivalCrowd)->Arg(100)->Arg(200)->Arg(400)->Arg(800)->Unit(benchmark::kMillisecond)->Iterations(200);
+
 // --- the summary: medians in bare loops, and how the crowd's cost grows
 
 // Growth exponent between successive crowd sizes: 1 is linear.
@@ -275,13 +350,23 @@ void print_crowd_growth(const vt::bench::Medians& medians) {
         }
         std::printf("\n");
     }
+    auto survival = [&medians](int n) {
+        auto it = medians.find("BM_SurvivalCrowd/" + std::to_string(n) + "/iterations:200");
+        return it == medians.end() ? 0.0 : it->second.ns;
+    };
+    if (survival(100) > 0) {
+        std::printf("survival frame against 100 enemies:");
+        for (int n : {200, 400, 800})
+            if (survival(n) > 0) std::printf("  %d: %.2fx", n, survival(n) / survival(100));
+        std::printf("\n");
+    }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     return vt::bench::run_with_ratios(argc, argv,
-                                      {.baseline_of = vt::bench::against("BM_BareVirtualLoop10k"),
-                                       .columns = {"allocs_per_frame"},
+                                      {.baseline_of = vt::bench::against_bare_loop(),
+                                       .columns = {"allocs_per_frame", "allocs"},
                                        .more = print_crowd_growth});
 }

@@ -62,7 +62,7 @@ BENCHMARK(BM_GatherParts)->Arg(0)->Arg(kExtra)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
     return vt::bench::run_with_ratios(
         argc, argv,
-        {.baseline_of = vt::bench::against("BM_BareVirtualLoop10k"),
+        {.baseline_of = vt::bench::against_bare_loop(),
          .columns = {"enemies"},
          .more = [](const vt::bench::Medians& m) {
              // Each extra enemy's share: the difference over the count added.

@@ -88,5 +88,5 @@ BENCHMARK(BM_CrowdFrame200)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return vt::bench::run_with_ratios(argc, argv, {.baseline_of = vt::bench::against("BM_BareVirtualLoop10k")});
+    return vt::bench::run_with_ratios(argc, argv, {.baseline_of = vt::bench::against_bare_loop()});
 }

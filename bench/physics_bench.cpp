@@ -1,5 +1,6 @@
 // Physics cost of a level's worth of enemies: 200 animated rigs of 11 kinematic limbs
-// that follow their objects every step, the same number lying as ragdolls, and the
+// that follow their objects every step, the same number falling as ragdolls and then at
+// rest, and the
 // per-frame casts of aim assist and enemy sight; each beside a bare loop (a virtual call
 // on each of 10,000 heap objects) run in the same program.
 #include <benchmark/benchmark.h>
@@ -101,6 +102,25 @@ void BM_Ragdolls(benchmark::State& state) {
 }
 BENCHMARK(BM_Ragdolls)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// One frame of the same 200 ragdolls once they came to rest: lying bodies that nothing
+// touches. The counter says how many of the 2,200 limbs sleep during the figure.
+void BM_Ragdolls200Settled(benchmark::State& state) {
+    Level level(false);
+    std::vector<Rigidbody*> limbs = level.world->find_components<Rigidbody>();
+    auto sleeping = [&limbs] {
+        int n = 0;
+        for (Rigidbody* r : limbs) n += r->is_sleeping();
+        return n;
+    };
+    // At most 20 s: a pile that never settles shows in the counter, not as a hang.
+    for (int f = 0; f < 1000 && sleeping() < static_cast<int>(limbs.size()); f += 50) level.world->run_frames(50);
+    for (auto _ : state) level.world->frame();
+    state.counters["sleeping"] = sleeping();
+    state.counters["limbs"] = static_cast<double>(limbs.size());
+    state.SetItemsProcessed(state.iterations() * kEnemies);
+}
+BENCHMARK(BM_Ragdolls200Settled)->Unit(benchmark::kMicrosecond);
+
 void BM_SightRays(benchmark::State& state) {
     Level level(true);
     PhysicsWorld& pw = PhysicsWorld::of(*level.world);
@@ -121,5 +141,6 @@ BENCHMARK(BM_SightRays)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return vt::bench::run_with_ratios(argc, argv, {.baseline_of = vt::bench::against("BM_BareVirtualLoop10k")});
+    return vt::bench::run_with_ratios(argc, argv,
+                                      {.baseline_of = vt::bench::against_bare_loop(), .columns = {"sleeping"}});
 }
