@@ -79,9 +79,10 @@ BENCHMARK(BM_Mixer32Voices)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+    vt::bench::register_bare_loop();
     auto baseline = [](const std::string& figure) -> std::string {
         if (figure.rfind("BM_Mixer32Voices", 0) == 0) return "BM_CopyLoop32Voices";
-        if (figure.rfind("BM_CopyLoop32Voices", 0) == 0) return "BM_BareVirtualLoop10k";
+        if (figure.rfind("BM_CopyLoop32Voices", 0) == 0) return vt::bench::kBareLoop;
         return "";
     };
     return vt::bench::run_with_ratios(argc, argv, {.baseline_of = baseline, .columns = {"voices", "block_us"}});

@@ -35,12 +35,16 @@ void BM_BareVirtualLoop10k(benchmark::State& state) {
     }
 }
 
-std::function<std::string(const std::string&)> against_bare_loop() {
+void register_bare_loop() {
     static const bool registered = [] {
         benchmark::RegisterBenchmark(kBareLoop, BM_BareVirtualLoop10k)->Unit(benchmark::kMicrosecond);
         return true;
     }();
     (void)registered;
+}
+
+std::function<std::string(const std::string&)> against_bare_loop() {
+    register_bare_loop();
     return against(kBareLoop);
 }
 

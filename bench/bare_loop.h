@@ -14,8 +14,9 @@ inline constexpr const char* kBareLoop = "BM_BareVirtualLoop10k";
 
 void BM_BareVirtualLoop10k(benchmark::State& state);
 
-// Registers BM_BareVirtualLoop10k in this program (once, whatever the number of calls)
-// and reads every other figure against it: a RatioOptions::baseline_of.
+// Registers BM_BareVirtualLoop10k in this program, once whatever the number of calls.
+void register_bare_loop();
+// Registers it and reads every other figure against it: a RatioOptions::baseline_of.
 std::function<std::string(const std::string& figure)> against_bare_loop();
 
 }  // namespace vt::bench

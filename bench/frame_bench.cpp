@@ -31,6 +31,7 @@
 #include "app/host.h"
 #include "bench/shipped_run.h"
 #include "bench/bare_loop.h"
+#include "bench/profile_zone.h"
 #include "bench/ratio_report.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
@@ -140,7 +141,9 @@ void BM_LevelSteadyFrame(benchmark::State& state) {
     };
     const int shots_before = shots_fired();
     long allocations = g_allocations.load();
+    vt::bench::profile_start();
     for (auto _ : state) w.frame();
+    vt::bench::profile_stop();
     allocations = g_allocations.load() - allocations;
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
     state.counters["allocs"] = static_cast<double>(allocations);
@@ -240,7 +243,9 @@ void crowd_frames(benchmark::State& state, int enemies, bool bunched) {
     // 15 s in: the front of the crowd has arrived and shoots, the rest press on.
     w->run_frames(900);
     long allocations = g_allocations.load();
+    vt::bench::profile_start();
     for (auto _ : state) w->frame();
+    vt::bench::profile_stop();
     allocations = g_allocations.load() - allocations;
     // What the crowd was doing at the end, so the figure is known to be a busy frame.
     int chasing = 0, attacking = 0, shots = 0;
@@ -316,7 +321,9 @@ void BM_SurvivalCrowd(benchmark::State& state) {
     }
     w.run_frames(60 * 10);  // ten seconds of the hunt: the front arrives, the rest press on
     long allocations = g_allocations.load();
+    vt::bench::profile_start();
     for (auto _ : state) w.frame();
+    vt::bench::profile_stop();
     allocations = g_allocations.load() - allocations;
     int chasing = 0, attacking = 0, on_mesh = 0;
     for (vt::EnemyAI* ai : w.find_components<vt::EnemyAI>()) {

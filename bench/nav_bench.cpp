@@ -17,6 +17,7 @@
 #include "app/host.h"
 #include "bench/shipped_run.h"
 #include "bench/bare_loop.h"
+#include "bench/profile_zone.h"
 #include "bench/ratio_report.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
@@ -78,7 +79,9 @@ void BM_CrowdFrame200(benchmark::State& state) {
     w.frame();
     for (vt::NavAgent* a : agents) a->set_destination({0, 0, -30});
     w.run_frames(300);  // five seconds: the crowd presses through the gaps
+    vt::bench::profile_start();
     for (auto _ : state) w.frame();
+    vt::bench::profile_stop();
     int on_mesh = 0;
     for (vt::NavAgent* a : agents) on_mesh += a->on_mesh();
     state.counters["on_mesh"] = on_mesh;

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bare_loop.h"
+#include "bench/profile_zone.h"
 #include "bench/ratio_report.h"
 #include <memory>
 #include <vector>
@@ -93,7 +94,9 @@ void BM_Ragdolls(benchmark::State& state) {
         state.PauseTiming();
         auto level = std::make_unique<Level>(false);
         state.ResumeTiming();
+        vt::bench::profile_start();
         level->world->run_frames(150);
+        vt::bench::profile_stop();
         state.PauseTiming();
         level.reset();
         state.ResumeTiming();
@@ -114,7 +117,9 @@ void BM_Ragdolls200Settled(benchmark::State& state) {
     };
     // At most 20 s: a pile that never settles shows in the counter, not as a hang.
     for (int f = 0; f < 1000 && sleeping() < static_cast<int>(limbs.size()); f += 50) level.world->run_frames(50);
+    vt::bench::profile_start();
     for (auto _ : state) level.world->frame();
+    vt::bench::profile_stop();
     state.counters["sleeping"] = sleeping();
     state.counters["limbs"] = static_cast<double>(limbs.size());
     state.SetItemsProcessed(state.iterations() * kEnemies);

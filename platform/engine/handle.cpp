@@ -4,11 +4,6 @@
 
 namespace vt::detail {
 
-SlotTable& SlotTable::get() {
-    static SlotTable t;
-    return t;
-}
-
 std::uint32_t SlotTable::acquire(void* target, std::uint32_t& gen_out) {
     std::uint32_t index = slots_.acquire();
     slots_[index].target = target;

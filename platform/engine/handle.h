@@ -18,7 +18,11 @@ namespace detail {
 // One table for the whole process: handles stay meaningful without a world pointer.
 class SlotTable {
 public:
-    static SlotTable& get();
+    // Inline: every handle lookup starts here.
+    static SlotTable& get() {
+        static SlotTable t;
+        return t;
+    }
     std::uint32_t acquire(void* target, std::uint32_t& gen_out);
     void release(std::uint32_t index);
     void* lookup(std::uint32_t index, std::uint32_t gen) const {

@@ -20,6 +20,22 @@ int depth_of(const Object& o) {
 
 }  // namespace
 
+void DynamicsWorld::updateAabbs() {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* co = m_collisionObjects[i];
+        if (co->isActive() && !co->isStaticOrKinematicObject()) updateSingleAabb(co);
+    }
+}
+
+void DynamicsWorld::predictUnconstraintMotion(btScalar time_step) {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->isStaticOrKinematicObject() || !body->isActive()) continue;
+        body->applyDamping(time_step);
+        body->predictIntegratedTransform(time_step, body->getInterpolationWorldTransform());
+    }
+}
+
 float drag_to_damping(float drag) {
     if (!(drag > 0)) return 0;
     // Bullet scales velocity by (1 - d)^dt; we want 1 / (1 + drag * dt) per step.
@@ -148,6 +164,7 @@ void PhysicsWorld::Impl::sync_body_pose(BodyRec& b) {
     if (b.kinematic) {
         // Bullet derives the kinematic velocity from the previous pose at the step.
         b.body->setWorldTransform(t);
+        world.updateSingleAabb(b.body.get());
         b.written = t;
         ++b.written_serial;
         return;
@@ -167,10 +184,16 @@ void PhysicsWorld::Impl::write_back() {
         if (!o || !b.in_world || !b.body->isActive()) continue;
         const btTransform& t = b.body->getWorldTransform();
         if (!finite_pose(t)) continue;
-        o->transform().set_position(to_vt(t.getOrigin()));
-        o->transform().set_rotation(to_vt(t.getRotation()));
+        Transform& tr = o->transform();
+        tr.set_position(to_vt(t.getOrigin()));
+        tr.set_rotation(to_vt(t.getRotation()));
         b.written = t;
         ++b.written_serial;
+        // The pose the object has now came from Bullet: the next sync skips it unless
+        // code moves it again. Reading it settles the cached pose, so such a move
+        // changes the version.
+        (void)tr.position();
+        b.synced_version = tr.world_version();
     }
     // Triggers riding on dynamic bodies follow their objects now.
     for (auto& c : colliders) {

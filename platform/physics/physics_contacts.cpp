@@ -3,6 +3,7 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/engine/object.h"
 #include "platform/engine/world.h"
@@ -128,6 +129,16 @@ bool OverlapFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseP
     return false;
 }
 
+bool PhysicsWorld::Impl::resting(int slot) const {
+    const ColliderRec& c = colliders[static_cast<std::size_t>(slot)];
+    if (!c.live) return false;
+    const btCollisionObject* co = nullptr;
+    if (c.standalone) co = c.standalone->getBroadphaseHandle() ? c.standalone.get() : nullptr;
+    else if (c.body >= 0 && bodies[static_cast<std::size_t>(c.body)].in_world)
+        co = bodies[static_cast<std::size_t>(c.body)].body.get();
+    return co && !co->isActive();
+}
+
 void PhysicsWorld::Impl::collect_contacts() {
     scratch_pairs.clear();
     const int n = dispatcher.getNumManifolds();
@@ -135,6 +146,9 @@ void PhysicsWorld::Impl::collect_contacts() {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         const int nc = m->getNumContacts();
         if (nc == 0) continue;
+        // Both sides asleep (or static): Bullet did not look at the pair this step, so
+        // what touched stays touching; kept from the last step below.
+        if (!m->getBody0()->isActive() && !m->getBody1()->isActive()) continue;
         for (int j = 0; j < nc; ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
             int a = collider_of(m->getBody0(), pt.m_index0);
@@ -168,7 +182,13 @@ void PhysicsWorld::Impl::collect_contacts() {
                                     [](const ContactPair& x, const ContactPair& y) { return x.key == y.key; }),
                         scratch_pairs.end());
     events.clear();
-    for (const ContactPair& p : scratch_pairs) {
+    // The pairs at rest, and the awake ones, each sorted by key: merged into one list.
+    resting_pairs.clear();
+    for (const ContactPair& p : touching)
+        if (resting(p.a) && resting(p.b)) resting_pairs.push_back(p);
+    const std::size_t awake = scratch_pairs.size();
+    for (std::size_t i = 0; i < awake; ++i) {
+        const ContactPair& p = scratch_pairs[i];
         if (std::binary_search(touching.begin(), touching.end(), p, by_key)) continue;
         const ColliderRec& ra = colliders[static_cast<std::size_t>(p.a)];
         const ColliderRec& rb = colliders[static_cast<std::size_t>(p.b)];
@@ -186,7 +206,13 @@ void PhysicsWorld::Impl::collect_contacts() {
         e.normal = p.normal;
         events.push_back(e);
     }
-    std::swap(touching, scratch_pairs);
+    if (resting_pairs.empty()) {
+        std::swap(touching, scratch_pairs);
+        return;
+    }
+    touching.clear();
+    std::merge(scratch_pairs.begin(), scratch_pairs.end(), resting_pairs.begin(), resting_pairs.end(),
+               std::back_inserter(touching), by_key);
 }
 
 namespace {

@@ -116,6 +116,19 @@ struct ContactPair {
     std::uint32_t order = 0;  // position in the step's gathering: the first point of a pair wins
 };
 
+// Bullet's world with its per-step walks over every object narrowed to what can change:
+// a sleeping body keeps its predicted pose and its broadphase box; a kinematic body or
+// a static collider gets a new box only when it is placed anew (sync_body_pose,
+// place_standalone), so an unmoved limb keeps its box.
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override;
+
+protected:
+    void predictUnconstraintMotion(btScalar time_step) override;
+};
+
 class OverlapFilter : public btOverlapFilterCallback {
 public:
     explicit OverlapFilter(PhysicsWorld::Impl& im) : im_(im) {}
@@ -134,7 +147,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     OverlapFilter filter{*this};
 
     SlotPool<ColliderRec> colliders;
@@ -157,7 +170,7 @@ struct PhysicsWorld::Impl {
     // removed or rebuilt, pair rules. Motion is seen in the objects' poses.
     std::uint64_t revision = 0;
 
-    std::vector<ContactPair> touching, scratch_pairs;
+    std::vector<ContactPair> touching, scratch_pairs, resting_pairs;
     struct Event {
         Handle<Collider> a, b;
         Handle<Object> a_body, b_body;  // rigidbody objects other than the colliders' own
@@ -206,6 +219,9 @@ struct PhysicsWorld::Impl {
 
     // --- physics_contacts.cpp
     void collect_contacts();
+    // The collider's Bullet object is in the world and asleep (or static): its pairs
+    // were not looked at this step.
+    bool resting(int slot) const;
     void dispatch_events();
 
     // --- shared lookups

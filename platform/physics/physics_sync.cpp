@@ -24,7 +24,7 @@ bool same_shape(const ColliderShape& a, const ColliderShape& b) {
 bool near_pose(const btTransform& a, const btTransform& b) {
     btScalar tol = btScalar(1e-5) + btScalar(1e-6) * a.getOrigin().length();
     if ((a.getOrigin() - b.getOrigin()).length2() > tol * tol) return false;
-    return std::fabs(a.getRotation().dot(b.getRotation())) > btScalar(1) - btScalar(1e-7);
+    return std::fabs(a.getRotation().dot(b.getRotation())) > btScalar(1) - btScalar(1e-6);
 }
 
 bool finite_pose(const btTransform& t) {
@@ -371,6 +371,7 @@ void PhysicsWorld::Impl::sync_all() {
         if (moved) {
             b.compound->recalculateLocalAabb();
             b.body->activate(true);
+            if (b.kinematic) world.updateSingleAabb(b.body.get());
         }
     }
     for (auto& c : colliders)

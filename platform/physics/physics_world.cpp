@@ -20,7 +20,19 @@ bool valid_layer(int l) { return l >= 0 && l < 32; }
 
 PhysicsWorld::Impl* g_detecting = nullptr;
 
+namespace {
+// Bullet's own test, asked first and inline: a pair of sleeping (or static) objects is
+// most pairs of a level where bodies lie at rest.
+void near_pair(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+    auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (!a->isActive() && !b->isActive()) return;
+    btCollisionDispatcher::defaultNearCallback(pair, d, info);
+}
+}  // namespace
+
 PhysicsWorld::Impl::Impl() {
+    dispatcher.setNearCallback(&near_pair);
     for (auto& m : collide_masks) m = ~0u;
     world.setGravity(to_bt(gravity));
     world.getPairCache()->setOverlapFilterCallback(&filter);
@@ -260,8 +272,11 @@ void PhysicsWorld::Impl::refresh_proxies(int slot) {
         BodyRec& b = bodies[static_cast<std::size_t>(c.body)];
         if (b.in_world) co = b.body.get();
     }
-    // A new proxy drops the cached broadphase pair, so the pair is judged again.
-    if (co) world.refreshBroadphaseProxy(co);
+    // A new proxy drops the cached broadphase pair, so the pair is judged again; a
+    // sleeping body wakes, since its resting contacts are otherwise kept as they were.
+    if (!co) return;
+    world.refreshBroadphaseProxy(co);
+    if (!co->isStaticOrKinematicObject()) co->activate(true);
 }
 
 void PhysicsWorld::ignore_collision(const Collider& a, const Collider& b, bool ignore) {
