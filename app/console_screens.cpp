@@ -1,11 +1,74 @@
-// Console commands of the phone's screen and life cycle: background / foreground,
-// low-memory and lose-context.
+// Console commands of the phone's screen and life cycle: touch, controls, background /
+// foreground, low-memory and lose-context.
+#include <cstdio>
+
 #include "app/console.h"
 #include "app/life_cycle.h"
+#include "platform/front/desktop_front.h"
+#include "platform/front/touch_controls.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/image.h"
+#include "platform/ui/selectable.h"
+#include "platform/ui/text.h"
 
 namespace vt::app {
 
+namespace {
+
+std::string rect_line(const std::string& path, const GuiRect& r, bool touch) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, " %d %d %d %d", static_cast<int>(r.x + 0.5f), static_cast<int>(r.y + 0.5f),
+                  static_cast<int>(r.w + 0.5f), static_cast<int>(r.h + 0.5f));
+    return path + buf + (touch ? " touch" : "");
+}
+
+// A HUD element: an image straight under a screen canvas (a control says so itself).
+bool hud_element(const UiDrawItem& item) {
+    const Object* parent = item.component->object().parent();
+    return item.kind == UiDrawItem::Kind::Image && parent && parent->get_component<Canvas>() && !parent->parent();
+}
+
+void touch(Console& c, const std::vector<Arg>& a) {
+    if (a.empty() || (a[0].text != "up" && a.size() != 4) || (a[0].text == "up" && a.size() != 2))
+        return c.fail("usage: touch down|move|up ID X Y (X, Y from 0 to 1; up takes no X Y)");
+    auto id = parse_int(a[1].text);
+    if (!id) return c.fail("touch: the finger ID is a whole number: " + a[1].text);
+    World& w = c.world();
+    front::TouchControls& t = front::TouchControls::of(w);
+    if (a[0].text == "up") return t.up(w, *id);
+    auto x = parse_float(a[2].text), y = parse_float(a[3].text);
+    if (!x || !y || *x < 0 || *x > 1 || *y < 0 || *y > 1) return c.fail("touch: X and Y run from 0 to 1 across and down the screen");
+    const Vec2 at{*x * w.gui().screen_width(), *y * w.gui().screen_height()};
+    if (a[0].text == "down") t.down(w, *id, at);
+    else if (a[0].text == "move") t.move(w, *id, at);
+    else c.fail("touch takes down, move or up");
+}
+
+void controls(Console& c, const std::vector<Arg>& a) {
+    if (!c.expect_args(a, 0, 0, "controls")) return;
+    World& w = c.world();
+    std::vector<UiDrawItem> items;
+    EventSystem::of(w).draw_list(items);
+    for (const UiDrawItem& item : items) {
+        const bool control = item.kind == UiDrawItem::Kind::Button || item.kind == UiDrawItem::Kind::Toggle ||
+                             item.kind == UiDrawItem::Kind::Slider;
+        if (!control && !hud_element(item)) continue;
+        // A button's image is drawn as the button: list the object once.
+        if (!control && item.component->object().get_component<Selectable>()) continue;
+        c.print(rect_line(item.component->object().path(), item.rect, control));
+    }
+    if (front::level_running(w))
+        for (const auto& ctl : front::TouchControls::layout(w.gui().screen_width(), w.gui().screen_height()))
+            c.print(rect_line(ctl.path, ctl.rect, true));
+}
+
+}  // namespace
+
 void add_screen_commands(Console& con) {
+    con.add("touch", touch);
+    con.add("controls", controls);
     con.add("background", [](Console& c, const std::vector<Arg>& a) {
         if (!c.expect_args(a, 0, 0, "background")) return;
         if (!LifeCycle::of(c.world()).enter_background(c.world())) c.fail("the store or the statistics queue could not be saved");

@@ -2,6 +2,7 @@
 // drawn by the desktop front end. A --script runs its console commands in the window,
 // plus a few that only make sense with a picture (quality levels, where to look).
 #include <cmath>
+#include <tuple>
 #include <fstream>
 #include <iostream>
 
@@ -64,12 +65,15 @@ int number(const std::vector<Arg>& a, std::size_t i, int fallback) {
     return i < a.size() ? parse_int(a[i].text).value_or(fallback) : fallback;
 }
 
-// Commands for pictures: "quality N"; "face-enemy [D]" turns toward the nearest living
+// Commands for pictures: "quality N" (without N it prints the level, as headless); "face-enemy [D]" turns toward the nearest living
 // enemy's chest, first moving the player to D metres from it when D is given;
 // "face-body [D]" the same toward the nearest fallen enemy's body.
 void add_window_commands(Console& c) {
     c.add("quality", [](Console& con, const std::vector<Arg>& a) {
-        if (!screen().set_quality_level(number(a, 0, 0), true)) con.fail("no such quality level");
+        if (!con.expect_args(a, 0, 1, "quality [N]")) return;
+        if (a.empty()) return con.print(std::to_string(screen().quality_level()));
+        auto level = parse_int(a[0].text);
+        if (!level || !screen().set_quality_level(*level, true)) con.fail("no such quality level: " + a[0].text);
     });
     auto face = [](Console& con, const std::vector<Arg>& a, bool dead) {
         KitPlayer* player = KitPlayer::instance();
@@ -100,6 +104,9 @@ int run_windowed(const Options& options) {
     front::DesktopFront front;
     front::FrontConfig cfg;
     cfg.touch = options.touch;
+    if (options.size) std::tie(cfg.width, cfg.height) = *options.size;
+    if (options.dpi) cfg.dpi = *options.dpi;
+    if (options.safe_area) cfg.safe_area = *options.safe_area;
     cfg.on_background = [&host](bool background) {
         LifeCycle& life = LifeCycle::of(host.world());
         if (background) life.enter_background(host.world());

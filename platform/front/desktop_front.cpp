@@ -22,6 +22,8 @@
 #include "platform/front/gl.h"
 #include "platform/front/nav_overlay.h"
 #include "platform/front/renderer.h"
+#include "platform/front/touch_controls.h"
+#include "platform/ui/canvas.h"
 #include "platform/front/ui_painter.h"
 #include "platform/front_api/front_hooks.h"
 
@@ -57,6 +59,7 @@ struct DesktopFront::Impl : WorldSystem {
     SDL_Window* window = nullptr;
     SDL_GLContext gl = nullptr;
     SDL_GameController* pad = nullptr;
+    static constexpr int kMouseFinger = -1;  // the mouse as a finger, with --touch
     GpuResources gpu;  // before the renderer: its entry outlives it
     std::unique_ptr<Renderer> renderer = std::make_unique<Renderer>();
     ImGuiPass gui;
@@ -65,7 +68,7 @@ struct DesktopFront::Impl : WorldSystem {
     bool quit = false;
     bool relative = false;
     bool fullscreen = false;
-    bool show_stats = true;  // draw counts under the frame rate while playing (F3)
+    bool show_stats = false;  // draw counts under the frame rate while playing: a developer's F3
     bool show_nav = false;   // the level's navigation mesh over the frame (F4)
     bool focus_muted = false;
     bool context_lost = false;  // rebuild the GL context after this frame's swap
@@ -78,10 +81,7 @@ struct DesktopFront::Impl : WorldSystem {
     std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
     std::string pending_shot;
     bool last_shot_saved = true;
-    // Touch controls: which pointer role is active.
-    bool stick_active = false, fire_active = false;
-    Vec2 stick_origin{}, stick_now{}, look_last{};
-    bool look_active = false;
+    bool touch_seen = false;  // a finger touched the screen: show the touch controls
 
     void frame_begin(double) override { present_and_begin(); }
 
@@ -134,6 +134,7 @@ struct DesktopFront::Impl : WorldSystem {
 
     void poll() {
         Input& in = world->input();
+        TouchControls& touch = TouchControls::of(*world);
         int ww, wh;
         window_size(ww, wh);
         Vec2 centre{ww * 0.5f, wh * 0.5f};
@@ -169,29 +170,39 @@ struct DesktopFront::Impl : WorldSystem {
                     }
                     break;
                 case SDL_MOUSEMOTION:
+                    if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // fingers come as fingers
                     if (relative) {
                         mx += static_cast<float>(e.motion.xrel);
                         my -= static_cast<float>(e.motion.yrel);
+                    } else if (config.touch) {
+                        touch.move(*world, kMouseFinger, {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+                        in.move_pointer({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
                     } else {
                         in.move_pointer({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
-                        if (look_active) {
-                            mx += e.motion.x - look_last.x;
-                            my -= e.motion.y - look_last.y;
-                            look_last = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
-                        }
-                        if (stick_active) stick_now = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
                     }
                     break;
                 case SDL_MOUSEBUTTONDOWN:
-                    if (e.button.button != SDL_BUTTON_LEFT) break;
-                    if (relative) in.press_pointer(centre);
-                    else touch_down({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}, ww, wh);
+                case SDL_MOUSEBUTTONUP: {
+                    if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) break;
+                    const bool pressed = e.type == SDL_MOUSEBUTTONDOWN;
+                    const Vec2 at{static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+                    // With --touch the mouse is one finger of the touch controls.
+                    if (relative) pressed ? in.press_pointer(centre) : in.release_pointer(centre);
+                    else if (config.touch) pressed ? touch.down(*world, kMouseFinger, at) : touch.up(*world, kMouseFinger);
+                    else pressed ? in.press_pointer(at) : in.release_pointer(at);
                     break;
-                case SDL_MOUSEBUTTONUP:
-                    if (e.button.button != SDL_BUTTON_LEFT) break;
-                    if (relative) in.release_pointer(centre);
-                    else touch_up({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+                }
+                case SDL_FINGERDOWN:
+                case SDL_FINGERMOTION:
+                case SDL_FINGERUP: {
+                    touch_seen = true;
+                    const Vec2 at{e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh)};
+                    const int id = static_cast<int>(e.tfinger.fingerId & 0x3fffffff);
+                    if (e.type == SDL_FINGERDOWN) touch.down(*world, id, at);
+                    else if (e.type == SDL_FINGERMOTION) touch.move(*world, id, at);
+                    else touch.up(*world, id);
                     break;
+                }
                 case SDL_CONTROLLERDEVICEADDED:
                     if (!pad) pad = SDL_GameControllerOpen(e.cdevice.which);
                     break;
@@ -205,11 +216,6 @@ struct DesktopFront::Impl : WorldSystem {
         const Uint8* k = SDL_GetKeyboardState(nullptr);
         float h = (k[SDL_SCANCODE_D] || k[SDL_SCANCODE_RIGHT] ? 1.0f : 0.0f) - (k[SDL_SCANCODE_A] || k[SDL_SCANCODE_LEFT] ? 1.0f : 0.0f);
         float v = (k[SDL_SCANCODE_W] || k[SDL_SCANCODE_UP] ? 1.0f : 0.0f) - (k[SDL_SCANCODE_S] || k[SDL_SCANCODE_DOWN] ? 1.0f : 0.0f);
-        if (stick_active) {
-            float r = wh * 0.08f;
-            h = std::clamp((stick_now.x - stick_origin.x) / r, -1.0f, 1.0f);
-            v = std::clamp(-(stick_now.y - stick_origin.y) / r, -1.0f, 1.0f);
-        }
         if (pad) {
             auto axis = [&](SDL_GameControllerAxis a) {
                 float x = SDL_GameControllerGetAxis(pad, a) / 32767.0f;
@@ -221,63 +227,44 @@ struct DesktopFront::Impl : WorldSystem {
             my -= axis(SDL_CONTROLLER_AXIS_RIGHTY) * 12;
             bool trigger = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > 16000;
             if (trigger && !in.pointer_held()) in.press_pointer(centre);
-            if (!trigger && in.pointer_held() && !fire_active && relative) in.release_pointer(centre);
+            if (!trigger && in.pointer_held() && relative) in.release_pointer(centre);
         }
-        in.set_axis("Horizontal", std::clamp(h, -1.0f, 1.0f));
-        in.set_axis("Vertical", std::clamp(v, -1.0f, 1.0f));
-        // Mouse motion in the engine's axis units: a tenth of a pixel per unit.
-        in.set_axis("Mouse X", mx * 0.1f);
-        in.set_axis("Mouse Y", my * 0.1f);
-        set_relative(!config.touch && playing(*world));
+        // The touch stick, while held, moves the player; its finger's axes stand.
+        if (!touch.stick_held()) {
+            in.set_axis("Horizontal", std::clamp(h, -1.0f, 1.0f));
+            in.set_axis("Vertical", std::clamp(v, -1.0f, 1.0f));
+        }
+        // Mouse motion in the engine's axis units: a tenth of a pixel per unit, added to
+        // the look fingers' motion of this frame.
+        in.set_axis("Mouse X", in.axis("Mouse X") + mx * 0.1f);
+        in.set_axis("Mouse Y", in.axis("Mouse Y") + my * 0.1f);
+        set_relative(!config.touch && !touch_seen && playing(*world));
     }
 
-    // Touch-style controls during play; elsewhere a plain pointer press.
-    void touch_down(Vec2 at, int ww, int wh) {
-        Input& in = world->input();
-        if (config.touch && playing(*world)) {
-            if (at.x < ww * 0.3f && at.y > wh * 0.55f) {
-                stick_active = true;
-                stick_origin = stick_now = at;
-                return;
-            }
-            if (at.x > ww * 0.78f && at.y > wh * 0.6f) {
-                fire_active = true;
-                in.press_pointer({ww * 0.5f, wh * 0.5f});
-                return;
-            }
-            if (!world->input().pointer_held()) {
-                look_active = true;
-                look_last = at;
-            }
-        }
-        in.press_pointer(at);
-    }
-    void touch_up(Vec2 at) {
-        Input& in = world->input();
-        stick_active = false;
-        look_active = false;
-        if (fire_active) {
-            fire_active = false;
-            int ww, wh;
-            window_size(ww, wh);
-            in.release_pointer({ww * 0.5f, wh * 0.5f});
-            return;
-        }
-        in.release_pointer(at);
-    }
-
+    // The stick (where it rests, or under its finger) and the fire button.
     void draw_touch_controls(int ww, int wh) {
-        if (!config.touch || !playing(*world)) return;
+        if (!(config.touch || touch_seen) || !playing(*world)) return;
+        const TouchControls& touch = TouchControls::of(*world);
         ImDrawList* dl = ImGui::GetForegroundDrawList();
-        ImVec2 stick{ww * 0.14f, wh * 0.8f};
-        if (stick_active) stick = {stick_origin.x, stick_origin.y};
-        dl->AddCircleFilled(stick, wh * 0.09f, IM_COL32(255, 255, 255, 40), 32);
-        ImVec2 knob = stick;
-        if (stick_active) knob = {stick_now.x, stick_now.y};
-        dl->AddCircleFilled(knob, wh * 0.04f, IM_COL32(255, 255, 255, 110), 24);
-        ImVec2 fire{ww * 0.88f, wh * 0.8f};
-        dl->AddCircleFilled(fire, wh * 0.07f, fire_active ? IM_COL32(230, 60, 40, 200) : IM_COL32(230, 60, 40, 120), 32);
-        gui.text_centered(dl, "FIRE", fire, wh * 0.03f, IM_COL32(255, 255, 255, 230));
+        const auto controls = TouchControls::layout(static_cast<float>(ww), static_cast<float>(wh));
+        const GuiRect& rest = controls[0].rect;
+        const GuiRect& fire = controls[1].rect;
+        const UiDisplay& d = ui_display();
+        ImVec2 stick{rest.x + rest.w / 2, rest.y + rest.h / 2}, knob = stick;
+        if (touch.stick_held()) {
+            stick = {touch.stick_origin().x, touch.stick_origin().y};
+            const Vec2 f = touch.stick_finger();
+            Vec2 off{f.x - stick.x, f.y - stick.y};
+            const float len = std::sqrt(off.x * off.x + off.y * off.y), r = rest.w / 2;
+            if (len > r) off = {off.x * r / len, off.y * r / len};
+            knob = {stick.x + off.x, stick.y + off.y};
+        }
+        dl->AddCircleFilled(stick, rest.w / 2, IM_COL32(255, 255, 255, 40), 40);
+        dl->AddCircle(stick, rest.w / 2, IM_COL32(255, 255, 255, 90), 40, 2.0f);
+        dl->AddCircleFilled(knob, d.pixels(TouchControls::kKnobRadiusMm), IM_COL32(255, 255, 255, 120), 28);
+        const ImVec2 fc{fire.x + fire.w / 2, fire.y + fire.h / 2};
+        dl->AddCircleFilled(fc, fire.w / 2, touch.fire_held() ? IM_COL32(230, 60, 40, 210) : IM_COL32(230, 60, 40, 130), 40);
+        gui.text_centered(dl, "FIRE", fc, d.pixels(4), IM_COL32(255, 255, 255, 235));
     }
 
     void draw_ad_card(int ww, int wh) {
@@ -394,6 +381,9 @@ bool DesktopFront::open(const FrontConfig& config) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    // Fingers come as finger events, each on its own; the mouse stays the mouse.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     m.window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
                                 config.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!m.window) {
@@ -424,6 +414,16 @@ bool DesktopFront::open(const FrontConfig& config) {
     int w, h;
     SDL_GetWindowSize(m.window, &w, &h);
     screen().set_display(w, h);
+    UiDisplay& d = ui_display();
+    float sdl_dpi = 0;
+    if (config.dpi > 0) d.dpi = config.dpi;
+    else if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(m.window), &sdl_dpi, nullptr, nullptr) == 0 && sdl_dpi > 0) d.dpi = sdl_dpi;
+    else d.dpi = 160;
+    d.left = static_cast<float>(config.safe_area[0]);
+    d.top = static_cast<float>(config.safe_area[1]);
+    d.right = static_cast<float>(config.safe_area[2]);
+    d.bottom = static_cast<float>(config.safe_area[3]);
+    log_info("front: window ", w, "x", h, " at ", d.dpi, " dpi, safe area insets ", d.left, ",", d.top, ",", d.right, ",", d.bottom);
     return true;
 }
 

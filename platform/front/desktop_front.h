@@ -2,6 +2,7 @@
 // The desktop front end: an SDL2 window with an OpenGL 3.3 context, the scene drawn by
 // the renderer, the UI model and the immediate-mode pass drawn with Dear ImGui, input
 // fed to the engine, audio through SDL, and the ad stand-ins' full-screen card.
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -17,6 +18,10 @@ struct FrontConfig {
     bool touch = false;      // on-screen stick and fire button instead of mouse look
     int width = 1280;
     int height = 720;
+    // The screen's density (0: what SDL reports, else 160) and the safe-area insets in
+    // pixels (empty: none; SDL 2 reports none on a desktop).
+    float dpi = 0;
+    std::array<int, 4> safe_area{};
     std::string title = "Vantorr";
     // Closes the window after this many frames (0: run until closed); for scripted shots.
     long max_frames = 0;

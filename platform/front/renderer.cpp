@@ -434,8 +434,12 @@ void Renderer::render(World& world, int rw, int rh, int ww, int wh) {
     if (!library_.loaded() || library_.content_dir() != world.content_dir()) load_models(world.content_dir());
     else if (!models_on_gpu_) upload_models();  // after a lost context
     const QualitySettings& q = quality_settings(quality_);
-    const int tw = std::max(1, static_cast<int>(static_cast<float>(rw) * q.render_scale));
-    const int th = std::max(1, static_cast<int>(static_cast<float>(rh) * q.render_scale));
+    // The view fills the window whatever its shape (4:3 to 21:9): the render resolution
+    // sets how many pixels are drawn, the window their shape.
+    const float fill = std::sqrt(static_cast<float>(rw) * static_cast<float>(rh) /
+                                 (static_cast<float>(std::max(ww, 1)) * static_cast<float>(std::max(wh, 1))));
+    const int tw = std::max(1, static_cast<int>(static_cast<float>(ww) * fill * q.render_scale));
+    const int th = std::max(1, static_cast<int>(static_cast<float>(wh) * fill * q.render_scale));
     ensure_target(tw, th);
     counting_ = {};
 
@@ -571,14 +575,12 @@ void Renderer::render(World& world, int rw, int rh, int ww, int wh) {
 
     if (list_.have_view_model) draw_weapon_icon(tw, th);
 
-    // Scale the render target to the window, keeping its shape.
+    // Scale the render target to the whole window: its shape is the window's.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, ww, wh);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    float scale = std::min(static_cast<float>(ww) / static_cast<float>(rw), static_cast<float>(wh) / static_cast<float>(rh));
-    int vw = static_cast<int>(static_cast<float>(rw) * scale), vh = static_cast<int>(static_cast<float>(rh) * scale);
-    glViewport((ww - vw) / 2, (wh - vh) / 2, vw, vh);
+    glViewport(0, 0, ww, wh);
     glUseProgram(blit_);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, color_);

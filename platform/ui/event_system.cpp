@@ -37,7 +37,7 @@ void walk(const Object& o, const GuiRect& parent_rect, float scale, int sort, bo
         scale = canvas->scale_factor(screen.w, screen.h);
         in_canvas = true;
     } else if (const RectTransform* rt = o.get_component<RectTransform>()) {
-        rect = place_rect(*rt, parent_rect, scale);
+        rect = place_rect(*rt, layout_area(parent_rect, screen.w, screen.h), scale);
     }
     visit(o, rect, sort);
     for (std::size_t i = 0; i < o.child_count(); ++i)

@@ -1,5 +1,7 @@
 #include "platform/ui/rect_transform.h"
 
+#include <algorithm>
+
 #include "platform/engine/object.h"
 #include "platform/engine/reflect.h"
 #include "platform/engine/world.h"
@@ -28,6 +30,13 @@ const Canvas* root_canvas(const Object& o) {
 }
 }  // namespace
 
+GuiRect layout_area(const GuiRect& parent, float screen_width, float screen_height) {
+    const GuiRect safe = ui_display().safe_rect(screen_width, screen_height);
+    const float x0 = std::max(parent.x, safe.x), y0 = std::max(parent.y, safe.y);
+    const float x1 = std::min(parent.x + parent.w, safe.x + safe.w), y1 = std::min(parent.y + parent.h, safe.y + safe.h);
+    return x1 > x0 && y1 > y0 ? GuiRect{x0, y0, x1 - x0, y1 - y0} : parent;
+}
+
 GuiRect place_rect(const RectTransform& rt, const GuiRect& parent, float scale) {
     float w = rt.width * scale;
     float h = rt.height * scale;
@@ -48,7 +57,7 @@ GuiRect ui_rect(const Object& o, float screen_width, float screen_height) {
     GuiRect parent = o.parent() ? ui_rect(*o.parent(), screen_width, screen_height) : screen;
     const RectTransform* rt = o.get_component<RectTransform>();
     if (!rt) return parent;
-    return place_rect(*rt, parent, ui_scale(o, screen_width, screen_height));
+    return place_rect(*rt, layout_area(parent, screen_width, screen_height), ui_scale(o, screen_width, screen_height));
 }
 
 bool rect_contains(const GuiRect& r, Vec2 p) { return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h; }

@@ -56,6 +56,10 @@ public:
 GuiRect ui_rect(const Object& o, float screen_width, float screen_height);
 // Pixels per canvas unit for `o`: the scale of the nearest canvas above it (1 without one).
 float ui_scale(const Object& o, float screen_width, float screen_height);
+// Where children of `parent` are placed: the part of it the screen's safe area leaves
+// (ui_display()), so that a full-screen panel still covers the cut-outs while what is
+// anchored in it keeps out of them; `parent` itself when it lies outside the safe area.
+GuiRect layout_area(const GuiRect& parent, float screen_width, float screen_height);
 // Places a RectTransform's rect inside a parent rect (both in pixels) at `scale` pixels per unit.
 GuiRect place_rect(const RectTransform& rt, const GuiRect& parent, float scale);
 bool rect_contains(const GuiRect& r, Vec2 p);
