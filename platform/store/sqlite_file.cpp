@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include <sqlite3.h>
 
@@ -130,6 +131,67 @@ Opened open_checked(const std::string& path, const FileKind& kind, int busy_ms, 
 }
 
 }  // namespace
+
+namespace {
+
+std::uint32_t word(const unsigned char* p, bool big_endian) {
+    return big_endian ? (std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3])
+                      : (std::uint32_t(p[3]) << 24 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0]);
+}
+
+// The log's running checksum over `n` bytes (a multiple of 8), as SQLite computes it.
+void wal_sum(const unsigned char* p, std::size_t n, bool big_endian, std::uint32_t& s0, std::uint32_t& s1) {
+    for (std::size_t i = 0; i + 8 <= n; i += 8) {
+        s0 += word(p + i, big_endian) + s1;
+        s1 += word(p + i + 4, big_endian) + s0;
+    }
+}
+
+}  // namespace
+
+std::string wal_damage(const std::string& path) {
+    constexpr std::size_t kHeader = 32, kFrameHeader = 24;
+    std::ifstream in(path + "-wal", std::ios::binary);
+    if (!in) return {};
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() < kHeader) return {};
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::uint32_t magic = word(b, true);
+    const std::uint32_t page = word(b + 8, true);
+    const std::size_t frame = kFrameHeader + page;
+    const std::size_t frames = page >= 512 && page <= 65536 ? (bytes.size() - kHeader) / frame : 0;
+    std::uint32_t s0 = 0, s1 = 0;
+    const bool big = magic & 1;
+    wal_sum(b, 24, big, s0, s1);
+    if ((magic & ~1u) != 0x377f0682u || s0 != word(b + 24, true) || s1 != word(b + 28, true))
+        return frames ? "the write-ahead log " + path + "-wal has a damaged header; its " + std::to_string(frames) +
+                            " frames (the last writes of a run that ended without closing the store) are lost"
+                      : std::string();
+    // The first frame of this log (its salts) that fails its checksum; frames of an
+    // earlier log left past the end carry other salts and end the log quietly.
+    const unsigned char* salts = b + 16;
+    for (std::size_t i = 0; i < frames; ++i) {
+        const unsigned char* f = b + kHeader + i * frame;
+        bool broken = std::memcmp(f + 8, salts, 8) != 0;
+        if (broken) {
+            // Unless the log goes on after it, this is where an earlier log's frames begin.
+            bool goes_on = false;
+            for (std::size_t j = i + 1; j < frames && !goes_on; ++j)
+                goes_on = std::memcmp(b + kHeader + j * frame + 8, salts, 8) == 0;
+            if (!goes_on) return {};
+        }
+        std::uint32_t t0 = s0, t1 = s1;
+        wal_sum(f, 8, big, t0, t1);
+        wal_sum(f + kFrameHeader, page, big, t0, t1);
+        if (broken || t0 != word(f + 16, true) || t1 != word(f + 20, true))
+            return "the write-ahead log " + path + "-wal is damaged (or its last write was cut short) at frame " +
+                   std::to_string(i + 1) + " of " + std::to_string(frames) + "; SQLite drops that frame and the " +
+                   std::to_string(frames - i - 1) + " after it";
+        s0 = t0;
+        s1 = t1;
+    }
+    return {};
+}
 
 FileState state_of(int rc) {
     switch (rc & 0xff) {

@@ -49,6 +49,13 @@ Opened open_sqlite_file_readonly(const std::string& path, const FileKind& kind, 
 // Whether the file is empty, unreadable, or starts with SQLite's magic text.
 bool has_sqlite_header(const std::string& path);
 
+// Empty unless the write-ahead log beside path is damaged: SQLite replays a log up to its
+// first frame that fails its checksum and drops the rest without a word, so the last
+// writes of a crashed run would vanish silently. Otherwise says where the log breaks and
+// how many of its later frames are lost. Frames of an earlier log (other salts) left past
+// the end are not damage.
+std::string wal_damage(const std::string& path);
+
 // Damaged for SQLite's codes that mean the bytes are wrong, Unavailable for the rest.
 FileState state_of(int rc);
 

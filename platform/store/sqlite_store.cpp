@@ -403,6 +403,9 @@ SqliteStore::SqliteStore(const std::string& path, int open_busy_ms) : impl_(std:
 }
 
 void SqliteStore::Impl::open(int busy_ms) {
+    // Looked at before SQLite replays (and then empties) the log.
+    if (std::string why = store_detail::wal_damage(path); !why.empty())
+        log_error("store: ", why);
     Rows rows;
     BadRows bad;
     Opened a = file.open(busy_ms, rows, bad);

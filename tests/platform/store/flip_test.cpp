@@ -164,6 +164,15 @@ TEST(StoreFlips, AFlipInTheLogACrashLeftIsLoggedAndRecovered) {
                             "one-bit flips in the log of a crashed run");
     EXPECT_EQ(f.silently_wrong, 0) << f.wrong_examples;
     EXPECT_EQ(f.lost, 0);
+
+    // Without the copy (a store from before it): the loss is at least logged.
+    const fs::path alone = dir.path() / "alone";
+    fs::create_directories(alone);
+    for (const char* name : {"settings.db", "settings.db-wal", "settings.db-shm"})
+        if (fs::exists(crashed / name)) fs::copy_file(crashed / name, alone / name);
+    Figures g = flip_trials(alone, "settings.db-wal", 0, 40, kSeed + 2, expected,
+                            "one-bit flips in the log of a crashed run, without the copy");
+    EXPECT_EQ(g.silently_wrong, 0) << g.wrong_examples;
 }
 
 }  // namespace
