@@ -18,6 +18,7 @@
 #include "platform/kit/nav_agent.h"
 #include "platform/kit/physics_query.h"
 #include "platform/kit/walker.h"
+#include "platform/nav/cover_points.h"
 #include "platform/physics/collider.h"
 
 namespace vt {
@@ -78,7 +79,10 @@ void EnemyAI::on_destroy() {
 
 void EnemyAI::on_enable() { start_routine(think_loop()); }
 
-void EnemyAI::on_disable() { stop_all_routines(); }
+void EnemyAI::on_disable() {
+    stop_all_routines();
+    nav::CoverMap::of(world()).release(object().handle());
+}
 
 Routine EnemyAI::think_loop() {
     // Spread the passes of many enemies over the interval instead of one frame.
@@ -86,11 +90,15 @@ Routine EnemyAI::think_loop() {
     for (;;) {
         think();
         if (!alive()) co_return;
-        co_await wait_seconds(think_interval);
+        // A reaction that ends before the next pass is not rounded up to it.
+        double wait = think_interval;
+        if (double left = ready_at_ - world().time().time; ready_at_ >= 0 && left > 1e-4 && left < wait) wait = left;
+        co_await wait_seconds(wait);
     }
 }
 
 void EnemyAI::go_idle() {
+    leave_tactics();
     state_ = State::Idle;
     if (NavAgent* n = nav_agent.get()) n->stop();
     if (Animator* a = animator.get()) a->play("idle");
@@ -142,26 +150,15 @@ void EnemyAI::think() {
         target = Handle<Object>();
         target_ai = Handle<EnemyAI>();
         hunting_player = false;
+        leave_tactics();
         state_ = State::Idle;
+        ready_at_ = -1;
+        last_seen_ = -1e9;
+        cover_from_ = -1;
         idle_step();
         return;
     }
-    if (NavAgent* n = nav_agent.get()) n->set_pace(1);
-
-    Vec3 eyes = transform().position() + Vec3{0, eye_height, 0};
-    Vec3 aim = t->transform().position() + Vec3{0, target_eye_height, 0};
-    EnemyAttack* gun = attack.get();
-    bool in_range = distance(eyes, aim) <= attack_range;
-    if (in_range && line_of_sight(eyes, aim, *t)) {
-        state_ = State::Attack;
-        if (NavAgent* n = nav_agent.get()) n->stop();
-        if (gun && gun->shoot(*t, eyes, aim, object().handle()))
-            if (Animator* a = animator.get()) a->play("shoot");
-        return;
-    }
-    state_ = State::Chase;
-    if (NavAgent* n = nav_agent.get(); n && n->enabled()) n->set_destination(t->transform().position());
-    if (Animator* a = animator.get()) a->play("walk");
+    fight(*t);
 }
 
 void EnemyAI::hunt_player(KitPlayer& player) {
@@ -255,7 +252,7 @@ void EnemyAI::on_frame() {
     } else {
         player_is_behind = false;
     }
-    if (state_ != State::Attack || !alive()) return;
+    if (!aiming_ || !alive()) return;
     Object* t = target.get();
     float dt = static_cast<float>(world().time().dt);
     if (!t || dt <= 0) return;
@@ -300,6 +297,21 @@ VT_COMPONENT(EnemyAI) {
     VT_FIELD(patrol_radius);
     VT_FIELD(patrol_pace);
     VT_FIELD(patrol_wait);
+    VT_FIELD(reaction_min);
+    VT_FIELD(reaction_max);
+    VT_FIELD(forget_time);
+    VT_FIELD(strafe_distance);
+    VT_FIELD(strafe_interval);
+    VT_FIELD(near_miss_distance);
+    VT_FIELD(cover_search_radius);
+    VT_FIELD(hold_ground);
+    VT_FIELD(cover_height);
+    VT_FIELD(hide_time);
+    VT_FIELD(peek_time);
+    VT_FIELD(cover_time);
+    VT_FIELD(flanks);
+    VT_FIELD(flank_after);
+    VT_FIELD(flank_angle);
     VT_OP(think);
 }
 

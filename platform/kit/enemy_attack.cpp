@@ -10,14 +10,27 @@
 #include "platform/kit/damage_receiver.h"
 #include "platform/kit/kit_events.h"
 #include "platform/kit/kit_player.h"
+#include "platform/kit/nav_agent.h"
 #include "platform/kit/sound_at.h"
+#include "platform/kit/walker.h"
 
 namespace vt {
 
-float EnemyAttack::hit_chance(float d) const {
+float EnemyAttack::hit_chance(float d, float target_speed) const {
     if (d > max_range) return 0;
     float c = falloff_range > 0 ? accuracy * (1 - d / falloff_range) : accuracy;
-    return std::clamp(c, std::min(min_hit_chance, accuracy), 1.0f);
+    c = std::clamp(c, std::min(min_hit_chance, accuracy), 1.0f);
+    if (moving_target_speed > 0 && target_speed > 0)
+        c *= 1 - std::clamp(moving_penalty, 0.0f, 1.0f) * std::min(1.0f, target_speed / moving_target_speed);
+    return c;
+}
+
+float EnemyAttack::speed_of(const Object& target) {
+    Vec3 v{};
+    if (const Walker* w = target.get_component<Walker>()) v = w->velocity();
+    else if (const NavAgent* n = target.get_component<NavAgent>()) v = n->velocity();
+    v.y = 0;
+    return v.length();
 }
 
 bool EnemyAttack::shoot(Object& target, const Vec3& from, const Vec3& aim_point, Handle<Object> attacker) {
@@ -35,7 +48,7 @@ bool EnemyAttack::shoot(Object& target, const Vec3& from, const Vec3& aim_point,
     play_sound_at(shot_sound, from, 1, 1, 1, 5, 500, SoundRole::Gunfire);
     notify_enemy_shot(from, aim_point);
 
-    if (!(Random::get().value() < hit_chance(d))) return true;  // a miss
+    if (!(Random::get().value() < hit_chance(d, speed_of(target)))) return true;  // a miss
     ++hits;
     KitPlayer* player = KitPlayer::instance();
     if (player && &player->object() == &target) {
@@ -67,6 +80,8 @@ VT_COMPONENT(EnemyAttack) {
     VT_FIELD(falloff_range);
     VT_FIELD(min_hit_chance);
     VT_FIELD(max_range);
+    VT_FIELD(moving_penalty);
+    VT_FIELD(moving_target_speed);
     VT_FIELD(shot_sound);
     VT_FIELD(muzzle_flash);
     VT_FIELD(muzzle_flash_time);

@@ -55,6 +55,12 @@ int EnemyRegistry::hear_shot(const Vec3& at) {
     return heard;
 }
 
+void EnemyRegistry::shot_fired(const Vec3& gun, const Vec3& from, const Vec3& dir, float length) {
+    hear_shot(gun);
+    for (std::size_t i = 0; i < ais_.size(); ++i)
+        if (EnemyAI* ai = ais_[i].get()) ai->shot_at(from, dir, length);
+}
+
 VT_COMPONENT(EnemyRegistry) {}
 
 }  // namespace vt

@@ -26,6 +26,10 @@ public:
     // The player fired at `at`: every registered enemy that hears it turns on the
     // player (EnemyAI::hear_shot). Returns how many heard it.
     int hear_shot(const Vec3& at);
+    // A shot of the player's: heard from the gun at `gun` (hear_shot), and the enemies
+    // its line passes near (from `from` along unit `dir`, `length` long) are shot at
+    // (EnemyAI::shot_at).
+    void shot_fired(const Vec3& gun, const Vec3& from, const Vec3& dir, float length);
 
     void on_create() override;
     void on_destroy() override;

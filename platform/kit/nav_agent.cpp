@@ -36,6 +36,12 @@ void NavAgent::set_destination(const Vec3& d) {
     }
     destination = d;
     has_destination = true;
+    within_ = -1;
+}
+
+void NavAgent::set_destination(const Vec3& d, float within) {
+    set_destination(d);
+    within_ = std::max(0.0f, within);
 }
 
 void NavAgent::stop() {
@@ -117,7 +123,7 @@ void NavAgent::crowd_frame(nav::NavWorld& nav, float dt) {
     }
     Vec3 pos = nav.position(agent_);
     if (has_destination) {
-        const bool arrived = flat(destination - pos).length() <= stopping_distance;
+        const bool arrived = flat(destination - pos).length() <= arrive_distance();
         if (arrived && target_sent_) {
             nav.clear_target(agent_);
             target_sent_ = false;
@@ -130,7 +136,7 @@ void NavAgent::crowd_frame(nav::NavWorld& nav, float dt) {
     transform().set_position(pos);
     placed_ = pos;
     Vec3 heading = flat(velocity_);
-    if (has_destination && heading.length_sq() > 0.09f && dt > 0) turn_along(heading.normalized(), dt);
+    if (faces_ && has_destination && heading.length_sq() > 0.09f && dt > 0) turn_along(heading.normalized(), dt);
 }
 
 void NavAgent::on_frame() {
@@ -221,7 +227,7 @@ void NavAgent::steer_frame(float dt) {
     Vec3 pos = transform().position();
     Vec3 to = flat(destination - pos);
     float dist = to.length();
-    if (dist <= stopping_distance) {
+    if (dist <= arrive_distance()) {
         velocity_ = {};
         return;
     }
@@ -246,7 +252,7 @@ void NavAgent::steer_frame(float dt) {
     float step = std::min(v * dt, dist);
     velocity_ = dir * v;
     transform().set_position(pos + dir * step);
-    turn_along(dir, dt);
+    if (faces_) turn_along(dir, dt);
     snap_to_floor();
 }
 

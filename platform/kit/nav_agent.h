@@ -39,6 +39,12 @@ public:
     bool has_destination = false;
 
     void set_destination(const Vec3& d);
+    // The same, arriving within `within` of it instead of stopping_distance (an enemy
+    // going round a corner must reach it, not stop short where it still sees nothing).
+    void set_destination(const Vec3& d, float within);
+    // Whether it turns to face where it walks (false: its owner turns it, as an enemy
+    // stepping sideways while it aims).
+    void set_facing(bool faces) { faces_ = faces; }
     // Stands still; the destination is forgotten.
     void stop();
     bool moving() const { return has_destination && enabled(); }
@@ -65,8 +71,12 @@ private:
     Vec3 steer(const Vec3& pos, const Vec3& want, float dt);
     void snap_to_floor();
 
+    float arrive_distance() const { return within_ >= 0 ? within_ : stopping_distance; }
+
     Vec3 velocity_{};
     float pace_ = 1;
+    float within_ = -1;  // arrival distance of this destination; < 0: stopping_distance
+    bool faces_ = true;
     // Crowd membership: the agent's index in the crowd of mesh `generation_`.
     int agent_ = -1;
     int generation_ = -1;

@@ -62,7 +62,9 @@ bool WeaponBehavior::fire() {
     KitPlayer* player = KitPlayer::instance();
     Handle<Object> attacker = player ? player->object().handle() : object().handle();
     KitHit hit;
+    float reach = range;
     if (kit_raycast(w, from, dir, range, layer_mask, player_root(), hit)) {
+        reach = hit.distance;
         // A limb forwards to its body's receiver itself; anything else that takes
         // damage is hit directly.
         const Hit shot{.damage = damage, .attack_dir = dir, .attacker_pos = from, .attacker = attacker,
@@ -83,7 +85,7 @@ bool WeaponBehavior::fire() {
         notify_player_shot(from, dir, range, &hit);
     } else notify_player_shot(from, dir, range, nullptr);
     play_sound_at(gunshot_sound, transform().position(), gunshot_volume, 1, 1, 1, 500, SoundRole::PlayerGun);
-    if (EnemyRegistry* reg = EnemyRegistry::instance()) reg->hear_shot(transform().position());
+    if (EnemyRegistry* reg = EnemyRegistry::instance()) reg->shot_fired(transform().position(), from, dir, reach);
     muzzle_flash = true;
     flash_until_ = now + muzzle_flash_time;
     if (MeshRenderer* m = muzzle_flash_renderer.get()) m->visible = true;
