@@ -86,6 +86,8 @@ void PhysicsWorld::Impl::rebuild_body(int slot) {
     b.drag = rb->drag;
     b.angular_drag = rb->angular_drag;
     b.freeze_rotation = rb->freeze_rotation;
+    b.sleep_speed = rb->sleep_speed;
+    b.sleep_spin = rb->sleep_spin;
     b.depth = depth_of(*o);
     btScalar mass = b.kinematic ? 0 : b.mass;
     btVector3 inertia(0, 0, 0);
@@ -111,6 +113,7 @@ void PhysicsWorld::Impl::rebuild_body(int slot) {
     body.setGravity(b.gravity && !b.kinematic ? to_bt(gravity) : btVector3(0, 0, 0));
     body.setDamping(drag_to_damping(b.drag), drag_to_damping(b.angular_drag));
     body.setAngularFactor(b.freeze_rotation ? 0 : 1);
+    body.setSleepingThresholds(std::max(0.0f, b.sleep_speed), std::max(0.0f, b.sleep_spin));
     body.setWorldTransform(pose);
     body.setInterpolationWorldTransform(pose);
     b.written = pose;

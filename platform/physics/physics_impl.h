@@ -83,6 +83,7 @@ struct BodyRec {
     bool gravity = true;
     float drag = 0, angular_drag = 0;
     bool freeze_rotation = false;
+    float sleep_speed = 0.8f, sleep_spin = 1.0f;
     int depth = 0;
     btTransform written = btTransform::getIdentity();  // last pose set on or read from Bullet
     std::uint32_t written_serial = 0;  // counts changes of `written`

@@ -336,7 +336,8 @@ void PhysicsWorld::Impl::sync_all() {
         if (!r) continue;
         float mass = std::isfinite(r->mass) && r->mass > 0 ? r->mass : 1.0f;
         if (r->is_kinematic != b.kinematic || mass != b.mass || r->use_gravity != b.gravity || r->drag != b.drag ||
-            r->angular_drag != b.angular_drag || r->freeze_rotation != b.freeze_rotation)
+            r->angular_drag != b.angular_drag || r->freeze_rotation != b.freeze_rotation ||
+            r->sleep_speed != b.sleep_speed || r->sleep_spin != b.sleep_spin)
             mark_body(static_cast<int>(i));
     }
     check_joints();

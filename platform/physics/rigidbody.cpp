@@ -58,6 +58,8 @@ VT_COMPONENT(Rigidbody) {
     VT_FIELD(drag);
     VT_FIELD(angular_drag);
     VT_FIELD(freeze_rotation);
+    VT_FIELD(sleep_speed);
+    VT_FIELD(sleep_spin);
     VT_OP(wake_up);
     VT_OP(sleep);
     VT_OP(set_kinematic);

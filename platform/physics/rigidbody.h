@@ -28,6 +28,11 @@ public:
     float angular_drag = 0.05f;
     // Keeps the body upright: contacts and impulses do not rotate it.
     bool freeze_rotation = false;
+    // A dynamic body slower than both of these for two seconds falls asleep (units per
+    // second, radians per second). A ragdoll's thin limbs keep rocking a little where
+    // a crate lies still, so its parts sleep at higher speeds.
+    float sleep_speed = 0.8f;
+    float sleep_spin = 1.0f;
 
     // Instantaneous change of momentum (kg·m/s) through the body's origin, world space:
     // velocity += impulse / mass. Ignored for kinematic bodies and outside the physics
