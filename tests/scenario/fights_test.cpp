@@ -22,6 +22,7 @@
 #include "platform/kit/mouse_look.h"
 #include "platform/kit/nav_agent.h"
 #include "platform/kit/physics_query.h"
+#include "platform/kit/ragdoll.h"
 #include "platform/kit/weapon_behavior.h"
 #include "platform/physics/rigidbody.h"
 #include "tests/support/console_run.h"
@@ -217,6 +218,89 @@ TEST_F(ArenaFight, AScoutFlanksACampingPlayer) {
     float angle = std::acos(std::clamp(dot(from, now_from), -1.0f, 1.0f)) * kRad2Deg;
     EXPECT_GT(angle, 45) << "fired from another angle";
     EXPECT_EQ(player().object().transform().position(), target) << "the player never moved";
+}
+
+// A kill by the player with its push, as the gun deals it.
+void kill(Object& enemy, const Vec3& from) {
+    auto* cd = enemy.get_component<CharacterDamage>();
+    Object* chest = enemy.find_child("chest");
+    ASSERT_TRUE(cd && chest);
+    Vec3 dir = (chest->transform().position() - from).normalized();
+    cd->ApplyDamage(1000, dir, from, KitPlayer::instance()->object().handle(), true, false,
+                    chest->get_component<Rigidbody>(), 0);
+}
+
+TEST_F(ArenaFight, ABodyLiesStillOnTheFloorAfterAKillAndSleeps) {
+    struct Case {
+        const char* kind;
+        Vec3 at;  // the OpenEnemy station, or beside a crate of the yard
+    };
+    for (const Case& c : {Case{"Grunt", {0, 0, 22}}, Case{"Heavy", {0, 0, 22}}, Case{"Grunt", {19, 0, 10}}}) {
+        SCOPED_TRACE(testing::Message() << c.kind << " at (" << c.at.x << ", " << c.at.z << ")");
+        SetUp();
+        place_player("OpenPlayer");
+        Object* e = world().instantiate(std::string("Enemies/") + c.kind, c.at, Quat::look_rotation({0, 0, -1}));
+        world().frame();
+        kill(*e, player_eyes());
+        const double killed = now();
+        std::vector<Rigidbody*> parts;
+        for (int i = 0; i < Ragdoll::kBones; ++i)
+            if (Object* o = e->find_path(Ragdoll::bone_name(i)))
+                if (Rigidbody* b = o->get_component<Rigidbody>()) parts.push_back(b);
+        ASSERT_EQ(parts.size(), static_cast<std::size_t>(Ragdoll::kParts));
+        double limp = until(0.2, [&] {
+            for (Rigidbody* b : parts)
+                if (b->is_kinematic) return false;
+            return true;
+        });
+        ASSERT_GE(limp, 0) << "the game let the parts go";
+        float highest = 0;
+        // How far any part's centre strays in the next `seconds` (world units).
+        auto strays = [&](double seconds) {
+            std::vector<Vec3> from;
+            for (Rigidbody* b : parts) from.push_back(b->transform().position());
+            float most = 0;
+            until(seconds, [&] {
+                for (std::size_t k = 0; k < parts.size(); ++k) {
+                    Vec3 p = parts[k]->transform().position();
+                    highest = std::max(highest, p.y);
+                    most = std::max(most, distance(p, from[k]));
+                }
+                return false;
+            });
+            return most;
+        };
+        // At rest: no part strays 3 cm in half a second.
+        double rest = -1;
+        while (rest < 0 && now() - killed < 4) {
+            double t = now() - killed;
+            if (strays(0.5) < 0.03f) rest = t;
+        }
+        ASSERT_GE(rest, 0) << "still moving 4 s after the kill";
+        report(std::string(c.kind) + " body at rest after the kill", rest);
+        EXPECT_LE(rest, 2.5);
+        until(3 - (now() - killed), [] { return false; });
+        EXPECT_LT(strays(0.5), 0.02f) << "not lying still 3 s after the kill";
+        EXPECT_LT(highest, 2.2f) << "thrown up into the air";
+        for (Rigidbody* b : parts) {
+            Vec3 p = b->transform().position();
+            SCOPED_TRACE(b->object().name());
+            EXPECT_LT(p.y, 0.45f) << "not lying on the floor";
+            EXPECT_GT(p.y, 0.0f) << "sunk into the floor";
+            KitHit h;  // a part sunk into a prop has the prop's surface just above it
+            EXPECT_FALSE(kit_raycast(world(), p + Vec3{0, 0.01f, 0}, {0, 1, 0}, 3, -1, e, h) && !h.body &&
+                         h.distance < 0.05f) << "inside a prop";
+        }
+        double asleep = until(4, [&] {
+            for (Rigidbody* b : parts)
+                if (!b->is_sleeping()) return false;
+            return true;
+        });
+        ASSERT_GE(asleep, 0) << "not asleep 7 s after the kill";
+        report(std::string(c.kind) + " body asleep after the kill", now() - killed);
+        Object* hips = e->find_child("hips");
+        std::printf("[timing] %s hips height at rest: %.2f m\n", c.kind, hips->transform().position().y);
+    }
 }
 
 }  // namespace

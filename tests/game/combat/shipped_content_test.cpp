@@ -53,7 +53,7 @@ TEST_F(ShippedContentTest, EnemiesHaveLimbsAHeadShotLimbAnAimTargetAndABillboard
         const char* name;
         std::size_t bodies;  // 2 or more die as ragdolls
     };
-    for (const Case& c : {Case{"Enemies/Grunt", 2}, Case{"Enemies/Heavy", 3}, Case{"Enemies/Scout", 1}}) {
+    for (const Case& c : {Case{"Enemies/Grunt", 11}, Case{"Enemies/Heavy", 11}, Case{"Enemies/Scout", 1}}) {
         SCOPED_TRACE(c.name);
         CharacterDamage* cd = spawn(c.name);
         ASSERT_NE(cd, nullptr);
@@ -87,9 +87,9 @@ TEST_F(ShippedContentTest, EnemiesHaveLimbsAHeadShotLimbAnAimTargetAndABillboard
     }
     Object* body = world().instantiate("Bodies/ScoutBody", {}, Quat::identity());
     ASSERT_NE(body, nullptr);
-    ASSERT_TRUE(body->find_child("Chest"));
-    EXPECT_EQ(body->find_child("Chest")->layer(), 13);
-    EXPECT_TRUE(body->find_child("Chest")->get_component<Rigidbody>());
+    ASSERT_TRUE(body->find_child("chest"));
+    EXPECT_EQ(body->find_child("chest")->layer(), 13);
+    EXPECT_TRUE(body->find_child("chest")->get_component<Rigidbody>());
 }
 
 TEST_F(ShippedContentTest, PickupsAreTaggedByKindAndGunItemsNameTheirGunFirst) {
