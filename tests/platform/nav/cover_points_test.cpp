@@ -51,22 +51,22 @@ TEST_F(CoverPointsTest, ClaimsKeepOnePointToOneUserAndEndWithIt) {
     box("Floor", {0, -0.5f, 0}, {20, 1, 20});
     nav::NavWorld::of(world()).rebuild();
     nav::CoverMap& map = nav::CoverMap::of(world());
-    Object* a = world().create_object("A");
-    Object* b = world().create_object("B");
-    map.claim({1, 0, 1}, a->handle());
-    EXPECT_TRUE(map.taken({1.5f, 0, 1}, 1, b->handle()));
-    EXPECT_FALSE(map.taken({1.5f, 0, 1}, 1, a->handle())) << "its own point";
-    EXPECT_FALSE(map.taken({4, 0, 1}, 1, b->handle()));
-    map.claim({4, 0, 1}, a->handle());  // one point per user
-    EXPECT_FALSE(map.taken({1, 0, 1}, 1, b->handle()));
-    world().destroy(a);
+    Handle<Object> a = world().create_object("A")->handle();
+    Handle<Object> b = world().create_object("B")->handle();
+    Handle<Object> c = world().create_object("C")->handle();
+    map.claim({1, 0, 1}, a);
+    EXPECT_TRUE(map.taken({1.5f, 0, 1}, 1, b));
+    EXPECT_FALSE(map.taken({1.5f, 0, 1}, 1, a)) << "its own point";
+    EXPECT_FALSE(map.taken({4, 0, 1}, 1, b));
+    map.claim({4, 0, 1}, a);  // one point per user
+    EXPECT_FALSE(map.taken({1, 0, 1}, 1, b));
+    world().destroy(a.get());
     world().frame();
-    EXPECT_FALSE(map.taken({4, 0, 1}, 1, b->handle())) << "a destroyed user holds nothing";
-    nav::NavWorld::of(world()).rebuild();
-    map.claim({1, 0, 1}, b->handle());
+    EXPECT_FALSE(map.taken({4, 0, 1}, 1, b)) << "a destroyed user holds nothing";
+    map.claim({1, 0, 1}, b);
     nav::NavWorld::of(world()).rebuild();
     map.points();  // a new mesh: the old claims are void
-    EXPECT_FALSE(map.taken({1, 0, 1}, 1, a->handle()));
+    EXPECT_FALSE(map.taken({1, 0, 1}, 1, c));
 }
 
 }  // namespace
