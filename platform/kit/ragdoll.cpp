@@ -19,9 +19,10 @@ namespace {
 enum class Shape { Box, Sphere, Capsule };
 
 // One part at scale 1 (1.8 m): its centre, its size (a box's full extents; a capsule's
-// radius and height; a sphere's radius), its share of the mass, and the joint to its
-// parent part: where it is (world, standing), the twist axis (along the bone, away
-// from the joint) and how far it swings and twists (degrees each way).
+// radius and height; a sphere's radius), its share of the mass, its bone's head (the
+// skeleton's rest pose, arms hanging; for every part but the hips also the joint to its
+// parent part), the twist axis (along the bone, away from the joint) and how far it
+// swings and twists (degrees each way).
 struct Part {
     const char* name;
     int parent;  // index into kPartTable; -1 for the hips
@@ -29,39 +30,39 @@ struct Part {
     Vec3 centre;
     Vec3 size;
     float mass;
-    Vec3 joint;
+    Vec3 head;
     Vec3 axis;
     float swing, twist;
 };
 
 // Left is +x: the figure faces +z.
 constexpr std::array<Part, Ragdoll::kParts> kPartTable = {{
-    {"hips", -1, Shape::Box, {0, 0.97f, 0}, {0.32f, 0.2f, 0.2f}, 11, {}, {}, 0, 0},
-    {"chest", 0, Shape::Box, {0, 1.3f, 0}, {0.36f, 0.44f, 0.22f}, 20, {0, 1.075f, 0}, {0, 1, 0}, 25, 20},
-    {"head", 1, Shape::Sphere, {0, 1.66f, 0}, {0.11f, 0, 0}, 5, {0, 1.54f, 0}, {0, 1, 0}, 35, 40},
-    {"upper_arm.L", 1, Shape::Capsule, {0.24f, 1.33f, 0}, {0.05f, 0.32f, 0}, 2.5f, {0.24f, 1.47f, 0}, {0, -1, 0}, 80, 45},
-    {"forearm.L", 3, Shape::Capsule, {0.24f, 1.02f, 0}, {0.045f, 0.34f, 0}, 2, {0.24f, 1.17f, 0}, {0, -1, 0}, 70, 10},
-    {"upper_arm.R", 1, Shape::Capsule, {-0.24f, 1.33f, 0}, {0.05f, 0.32f, 0}, 2.5f, {-0.24f, 1.47f, 0}, {0, -1, 0}, 80, 45},
-    {"forearm.R", 5, Shape::Capsule, {-0.24f, 1.02f, 0}, {0.045f, 0.34f, 0}, 2, {-0.24f, 1.17f, 0}, {0, -1, 0}, 70, 10},
-    {"thigh.L", 0, Shape::Capsule, {0.1f, 0.66f, 0}, {0.075f, 0.44f, 0}, 8.5f, {0.1f, 0.88f, 0}, {0, -1, 0}, 50, 20},
-    {"shin.L", 7, Shape::Capsule, {0.1f, 0.24f, 0}, {0.06f, 0.44f, 0}, 4.5f, {0.1f, 0.45f, 0}, {0, -1, 0}, 60, 5},
-    {"thigh.R", 0, Shape::Capsule, {-0.1f, 0.66f, 0}, {0.075f, 0.44f, 0}, 8.5f, {-0.1f, 0.88f, 0}, {0, -1, 0}, 50, 20},
-    {"shin.R", 9, Shape::Capsule, {-0.1f, 0.24f, 0}, {0.06f, 0.44f, 0}, 4.5f, {-0.1f, 0.45f, 0}, {0, -1, 0}, 60, 5},
+    {"hips", -1, Shape::Box, {0, 0.99f, 0}, {0.32f, 0.2f, 0.2f}, 11, {0, 0.95f, 0}, {}, 0, 0},
+    {"chest", 0, Shape::Box, {0, 1.285f, 0}, {0.36f, 0.43f, 0.22f}, 20, {0, 1.07f, 0}, {0, 1, 0}, 25, 20},
+    {"head", 1, Shape::Sphere, {0, 1.66f, 0}, {0.11f, 0, 0}, 5, {0, 1.5f, 0}, {0, 1, 0}, 35, 40},
+    {"upper_arm.L", 1, Shape::Capsule, {0.195f, 1.305f, 0}, {0.05f, 0.29f, 0}, 2.5f, {0.19f, 1.45f, 0}, {0, -1, 0}, 80, 45},
+    {"forearm.L", 3, Shape::Capsule, {0.205f, 0.99f, 0}, {0.045f, 0.34f, 0}, 2, {0.2f, 1.16f, 0}, {0, -1, 0}, 70, 10},
+    {"upper_arm.R", 1, Shape::Capsule, {-0.195f, 1.305f, 0}, {0.05f, 0.29f, 0}, 2.5f, {-0.19f, 1.45f, 0}, {0, -1, 0}, 80, 45},
+    {"forearm.R", 5, Shape::Capsule, {-0.205f, 0.99f, 0}, {0.045f, 0.34f, 0}, 2, {-0.2f, 1.16f, 0}, {0, -1, 0}, 70, 10},
+    {"thigh.L", 0, Shape::Capsule, {0.1f, 0.715f, 0}, {0.075f, 0.43f, 0}, 8.5f, {0.1f, 0.93f, 0}, {0, -1, 0}, 50, 20},
+    {"shin.L", 7, Shape::Capsule, {0.1f, 0.285f, 0}, {0.06f, 0.45f, 0}, 4.5f, {0.1f, 0.5f, 0}, {0, -1, 0}, 60, 5},
+    {"thigh.R", 0, Shape::Capsule, {-0.1f, 0.715f, 0}, {0.075f, 0.43f, 0}, 8.5f, {-0.1f, 0.93f, 0}, {0, -1, 0}, 50, 20},
+    {"shin.R", 9, Shape::Capsule, {-0.1f, 0.285f, 0}, {0.06f, 0.45f, 0}, 4.5f, {-0.1f, 0.5f, 0}, {0, -1, 0}, 60, 5},
 }};
 
-// The bones without a part: the part that carries each, and where the bone starts.
+// The bones without a part: the part that carries each, and the bone's head.
 struct Carried {
     const char* name;
     int part;
-    Vec3 at;
+    Vec3 head;
 };
 constexpr std::array<Carried, Ragdoll::kBones - Ragdoll::kParts> kCarried = {{
-    {"spine", 1, {0, 1.1f, 0}},
-    {"neck", 2, {0, 1.54f, 0}},
-    {"hand.L", 4, {0.24f, 0.9f, 0}},
-    {"hand.R", 6, {-0.24f, 0.9f, 0}},
-    {"foot.L", 8, {0.1f, 0.05f, 0.04f}},
-    {"foot.R", 10, {-0.1f, 0.05f, 0.04f}},
+    {"spine", 1, {0, 1.07f, 0}},
+    {"neck", 2, {0, 1.5f, 0}},
+    {"hand.L", 4, {0.21f, 0.9f, 0}},
+    {"hand.R", 6, {-0.21f, 0.9f, 0}},
+    {"foot.L", 8, {0.1f, 0.08f, 0}},
+    {"foot.R", 10, {-0.1f, 0.08f, 0}},
 }};
 
 constexpr std::array<const char*, Ragdoll::kBones> kBoneOrder = {
@@ -78,6 +79,18 @@ float total_mass() {
 
 const char* Ragdoll::bone_name(int i) {
     return i >= 0 && i < kBones ? kBoneOrder[static_cast<std::size_t>(i)] : "";
+}
+
+bool Ragdoll::bone_head(const std::string& part, Vec3& local) const {
+    const float s = height > 0 ? height / 1.8f : 1.0f;
+    const float g = girth > 0 ? girth : 1.0f;
+    for (const Part& p : kPartTable)
+        if (part == p.name) {
+            Vec3 d = p.head - p.centre;
+            local = {d.x * s * g, d.y * s, d.z * s * g};
+            return true;
+        }
+    return false;
 }
 
 void Ragdoll::on_create() {
@@ -166,7 +179,7 @@ void Ragdoll::build() {
         if (p.parent >= 0) {
             auto* joint = o->add_component<CharacterJoint>();
             joint->connected_body = made[static_cast<std::size_t>(p.parent)]->get_component<Rigidbody>()->handle<Rigidbody>();
-            joint->anchor = scaled(p.joint) - scaled(p.centre);
+            joint->anchor = scaled(p.head) - scaled(p.centre);
             joint->axis = p.axis;
             joint->swing_limit = p.swing;
             joint->twist_limit = p.twist;
@@ -187,7 +200,7 @@ void Ragdoll::build() {
     for (const Carried& c : kCarried) {
         Object* parent = made[static_cast<std::size_t>(c.part)];
         Object* o = w.create_object(c.name, parent);
-        o->transform().set_local_position(scaled(c.at) - scaled(kPartTable[static_cast<std::size_t>(c.part)].centre));
+        o->transform().set_local_position(scaled(c.head) - scaled(kPartTable[static_cast<std::size_t>(c.part)].centre));
     }
 }
 

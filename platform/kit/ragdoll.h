@@ -7,7 +7,12 @@
 //   hips, chest (with the spine), head (with the neck), upper_arm.L/.R,
 //   forearm.L/.R (with the hand), thigh.L/.R, shin.L/.R (with the foot).
 // The bones without a part of their own (spine, neck, hand.*, foot.*) are empty
-// objects under the part that carries them. The figure stands with its arms down.
+// objects under the part that carries them, standing at their bone's head. The figure
+// stands with its arms down, as the art's rest pose does.
+//
+// Posing a skinned mesh: a part's object stands at the part's middle (its centre of
+// mass), turned as its bone is at rest (not at all), so the bone's world pose is the
+// part object's pose moved by bone_head(); a carried bone's object is its pose.
 //
 // Every part but the hips hangs from its parent part by a CharacterJoint with limits
 // a body can take (a knee bends, a neck turns less than a shoulder). The parts are
@@ -57,6 +62,10 @@ public:
     // The knees give way when the parts go limp: a standing body balanced on its feet
     // would otherwise take seconds to start falling. World units per second.
     float buckle = 1.6f;
+
+    // Where the head of the bone of part `part` lies in that part's object (this
+    // figure's size); false for a name that is no part.
+    bool bone_head(const std::string& part, Vec3& local) const;
 
     void on_create() override;
     void on_physics_step() override;
