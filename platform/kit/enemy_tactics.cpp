@@ -38,6 +38,8 @@ constexpr float kBodyHalfWidth = 0.4f;
 constexpr float kClaimRadius = 1.2f;
 // The target's eyes above the point enemies aim at (the player's camera is 0.25 higher).
 constexpr float kEyesAboveAim = 0.3f;
+// How far past its attack range an enemy that is firing keeps firing (world units).
+constexpr float kRangeSlack = 2;
 // A flank that has not paid off by then is given up (scaled seconds).
 constexpr double kFlankGiveUp = 8;
 
@@ -122,7 +124,10 @@ void EnemyAI::fight(Object& t) {
         state_ = State::Chase;
         last_seen_ = std::max(last_seen_, now);  // a new flank only after another wait
     }
-    if (sees && d <= attack_range) {
+    // Once firing it holds on a little past its range, so that a step back or aside
+    // does not turn every other pass into a chase.
+    const float range = state_ == State::Attack ? attack_range + kRangeSlack : attack_range;
+    if (sees && d <= range) {
         state_ = State::Attack;
         strafe(t);
         fire_at(t, true);
@@ -161,9 +166,11 @@ void EnemyAI::strafe(Object& t) {
     Vec3 to = flat(t.transform().position() - transform().position());
     if (to.length_sq() < 1e-6f) return;
     Vec3 side = kit::turn(to.normalized(), 90);
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    // Either side, then half as far: in a gap between crates only a short step keeps sight.
+    for (int attempt = 0; attempt < 4; ++attempt) {
         strafe_side_ = -strafe_side_;
-        Vec3 p = transform().position() + side * (strafe_distance * static_cast<float>(strafe_side_));
+        float step = strafe_distance * (attempt < 2 ? 1.0f : 0.5f);
+        Vec3 p = transform().position() + side * (step * static_cast<float>(strafe_side_));
         if (line_of_sight(p + Vec3{0, eye_height, 0}, aim_point(t), t)) {
             n->set_pace(0.6f);
             n->set_destination(p, 0.2f);
