@@ -24,10 +24,13 @@ std::string rect_line(const std::string& path, const GuiRect& r, bool touch) {
     return path + buf + (touch ? " touch" : "");
 }
 
-// A HUD element: an image straight under a screen canvas (a control says so itself).
-bool hud_element(const UiDrawItem& item) {
-    const Object* parent = item.component->object().parent();
-    return item.kind == UiDrawItem::Kind::Image && parent && parent->get_component<Canvas>() && !parent->parent();
+// A HUD element: an image straight under a screen canvas that holds something (a box
+// with its texts), short of a full-screen panel; a control says so itself.
+bool hud_element(const UiDrawItem& item, float sw, float sh) {
+    const Object& o = item.component->object();
+    const Object* parent = o.parent();
+    if (item.kind != UiDrawItem::Kind::Image || !parent || !parent->get_component<Canvas>() || parent->parent()) return false;
+    return o.child_count() > 0 && !(item.rect.w >= sw && item.rect.h >= sh);
 }
 
 void touch(Console& c, const std::vector<Arg>& a) {
@@ -54,7 +57,7 @@ void controls(Console& c, const std::vector<Arg>& a) {
     for (const UiDrawItem& item : items) {
         const bool control = item.kind == UiDrawItem::Kind::Button || item.kind == UiDrawItem::Kind::Toggle ||
                              item.kind == UiDrawItem::Kind::Slider;
-        if (!control && !hud_element(item)) continue;
+        if (!control && !hud_element(item, w.gui().screen_width(), w.gui().screen_height())) continue;
         // A button's image is drawn as the button: list the object once.
         if (!control && item.component->object().get_component<Selectable>()) continue;
         c.print(rect_line(item.component->object().path(), item.rect, control));

@@ -2,12 +2,15 @@
 
 #include "game/menus/menu_support.h"
 #include "platform/engine/reflect.h"
+#include "platform/ui/image.h"
 
 VT_COMPONENT(StoreManager) {
     VT_FIELD(CashPannel);
     VT_FIELD(GunPannel);
     VT_FIELD(Gunbutton);
     VT_FIELD(cashbutton);
+    VT_FIELD(activeColor);
+    VT_FIELD(inactiveColor);
     VT_OP(cashopen);
     VT_OP(gunopen);
 }
@@ -21,6 +24,11 @@ void StoreManager::gunopen() { Show(false); }
 void StoreManager::Show(bool cash) {
     menus::SetActive(*this, CashPannel, "CashPannel", cash);
     menus::SetActive(*this, GunPannel, "GunPannel", !cash);
-    if (vt::Button* b = menus::Required(*this, Gunbutton, "Gunbutton")) b->set_interactable(cash);
-    if (vt::Button* b = menus::Required(*this, cashbutton, "cashbutton")) b->set_interactable(!cash);
+    auto tab = [&](vt::Button* b, bool shown) {
+        if (!b) return;
+        b->set_interactable(!shown);
+        if (vt::Image* image = b->object().get_component<vt::Image>()) image->set_color(shown ? activeColor : inactiveColor);
+    };
+    tab(menus::Required(*this, Gunbutton, "Gunbutton"), !cash);
+    tab(menus::Required(*this, cashbutton, "cashbutton"), cash);
 }

@@ -14,6 +14,9 @@ VT_COMPONENT(SettingPannel) {
     VT_FIELD(_AutoFireToggle);
     VT_FIELD(_MusicToggle);
     VT_FIELD(_GraphicsToggle);
+    VT_FIELD(_GraphicsButtons);
+    VT_FIELD(selectedColor);
+    VT_FIELD(normalColor);
     VT_FIELD(_audioSource);
     VT_OP(OnAutoFire);
     VT_OP(OnMusic);
@@ -56,6 +59,14 @@ void SettingPannel::on_enable() {
     if (vt::AudioSource* source = _audioSource.get()) source->set_volume(music->value);
 
     ApplyGraphics();
+    ShowGraphics();
+}
+
+void SettingPannel::ShowGraphics() {
+    static const char* const kChoices[] = {"Low", "Normal", "High"};
+    const std::string stored = keys::Graphics.get("Low");
+    for (std::size_t i = 0; i < _GraphicsButtons.size() && i < std::size(kChoices); ++i)
+        if (vt::Image* image = _GraphicsButtons[i].get()) image->set_color(stored == kChoices[i] ? selectedColor : normalColor);
 }
 
 void SettingPannel::OnAutoFire() {
@@ -74,6 +85,7 @@ void SettingPannel::OnMusic() {
 void SettingPannel::Graphic(const std::string& act) {
     keys::Graphics.set(act);
     ApplyGraphics();
+    ShowGraphics();
 }
 
 void SettingPannel::sfxOff() {

@@ -13,6 +13,7 @@
 
 #include "platform/audio/audio_source.h"
 #include "platform/engine/component.h"
+#include "platform/ui/image.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/toggle.h"
 
@@ -24,6 +25,11 @@ public:
     vt::Handle<vt::Toggle> _MusicToggle;
     // The graphics choices; they call Graphic themselves, the panel never reads them.
     std::vector<vt::Handle<vt::Toggle>> _GraphicsToggle;
+    // The three graphics buttons, Low, Normal and High; the one of the stored "Graphics"
+    // text is drawn in selectedColor, the others in normalColor.
+    std::vector<vt::Handle<vt::Image>> _GraphicsButtons;
+    vt::Color selectedColor{0.93f, 0.62f, 0.13f, 1};
+    vt::Color normalColor{0.25f, 0.3f, 0.4f, 1};
     // The source the music slider drives; looked up again each time the panel opens.
     vt::Handle<vt::AudioSource> _audioSource;
 
@@ -47,4 +53,6 @@ public:
 private:
     // Selects the quality level of the stored "Graphics" text, expensive changes at once.
     static void ApplyGraphics();
+    // Marks the button of the stored "Graphics" text as the chosen one.
+    void ShowGraphics();
 };

@@ -113,7 +113,7 @@ void ImGuiPass::paint_ui(World& world, int width, int height) {
             case UiDrawItem::Kind::Button: {
                 auto* btn = static_cast<Button*>(item.component);
                 dl->AddRect(a, b, IM_COL32(255, 255, 255, 90), 6.0f, 0, 2.0f);
-                if (!btn->accepts_presses()) dl->AddRectFilled(a, b, IM_COL32(40, 40, 40, 120), 6.0f);
+                if (!btn->accepts_presses() && btn->dim_when_off) dl->AddRectFilled(a, b, IM_COL32(40, 40, 40, 120), 6.0f);
                 break;
             }
             case UiDrawItem::Kind::Slider: {

@@ -5,6 +5,7 @@
 namespace vt {
 
 VT_COMPONENT(Button) {
+    VT_FIELD(dim_when_off);
     VT_BASE(Selectable);
     VT_FIELD(onClick);
 }

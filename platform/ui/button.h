@@ -9,6 +9,9 @@ namespace vt {
 class Button : public Selectable {
 public:
     SceneEvent onClick;
+    // Whether the button is drawn dimmed while it refuses presses; a tab that stands for
+    // the page shown refuses presses and is drawn as the chosen one instead.
+    bool dim_when_off = true;
 
     void on_press(std::optional<Vec2> at, const GuiRect& rect) override;
 };
