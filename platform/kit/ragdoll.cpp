@@ -103,10 +103,13 @@ void Ragdoll::on_physics_step() {
     if (!b) return;
     const bool limp = !b->is_kinematic && b->in_physics_world();
     if (limp && !limp_) go_limp();
+    if (!limp && limp_)  // made kinematic again (a body brought back): the joints rest
+        for (CharacterJoint* j : object().get_components_in_children<CharacterJoint>(true)) j->set_enabled(false);
     limp_ = limp;
 }
 
 void Ragdoll::go_limp() {
+    for (CharacterJoint* j : object().get_components_in_children<CharacterJoint>(true)) j->set_enabled(true);
     if (buckle <= 0) return;
     // Shins forward, chest and head back: the body folds at the knees and hips as a
     // falling person's does, and lies down within a couple of seconds.
@@ -183,6 +186,9 @@ void Ragdoll::build() {
             joint->axis = p.axis;
             joint->swing_limit = p.swing;
             joint->twist_limit = p.twist;
+            // Between kinematic parts a joint holds nothing but costs the solver its
+            // set-up every step: it comes into force when the parts go limp.
+            joint->set_enabled(!kinematic);
         }
         if (draw) {
             Object* shape = w.create_object("Shape", o);

@@ -15,7 +15,8 @@
 // part object's pose moved by bone_head(); a carried bone's object is its pose.
 //
 // Every part but the hips hangs from its parent part by a CharacterJoint with limits
-// a body can take (a knee bends, a neck turns less than a shoulder). The parts are
+// a body can take (a knee bends, a neck turns less than a shoulder), in force once the
+// parts go limp (the physics step after they stop being kinematic). The parts are
 // kinematic while `kinematic` (a living enemy: the game lets them go at death) and
 // otherwise fall at once (a corpse template). A limp body settles instead of rocking:
 // its parts carry drag, and Bullet puts the resting body to sleep.
