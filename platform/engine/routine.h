@@ -27,6 +27,7 @@ namespace vt {
 enum class WaitKind { None, Frames, Scaled, Real, Until };
 
 struct RoutinePromise;
+struct TimeState;
 
 class Routine {
 public:
@@ -65,6 +66,9 @@ struct RoutinePromise {
     std::function<bool()> predicate;
     std::exception_ptr error;
     detail::HandleId maker;  // the component whose member made this routine, if any
+    // The clock the waits read: that of the world whose scheduler runs the routine, set
+    // when it starts, so that a routine never times itself by another world.
+    const TimeState* clock = nullptr;
 
     RoutinePromise() = default;
     // Member coroutines of components receive the component first: remember it so
@@ -83,7 +87,7 @@ struct RoutinePromise {
     void unhandled_exception() { error = std::current_exception(); }
 };
 
-// Awaitables. They read the engine clock of the running world.
+// Awaitables. They read the clock of the world that runs the routine.
 struct WaitFrames {
     int n;
     bool await_ready() const noexcept { return false; }

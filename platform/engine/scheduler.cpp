@@ -21,17 +21,17 @@ Component* owner_of(const detail::HandleId& id) {
 void WaitFrames::await_suspend(Routine::Handle h) const noexcept {
     auto& p = h.promise();
     p.wait = WaitKind::Frames;
-    p.frames = static_cast<int>(World::current().time().frame) + (n < 1 ? 1 : n);
+    p.frames = static_cast<int>(p.clock->frame) + (n < 1 ? 1 : n);
 }
 void WaitScaled::await_suspend(Routine::Handle h) const noexcept {
     auto& p = h.promise();
     p.wait = WaitKind::Scaled;
-    p.until = World::current().time().time + seconds;
+    p.until = p.clock->time + seconds;
 }
 void WaitReal::await_suspend(Routine::Handle h) const noexcept {
     auto& p = h.promise();
     p.wait = WaitKind::Real;
-    p.until = World::current().time().real_time + seconds;
+    p.until = p.clock->real_time + seconds;
 }
 void WaitUntil::await_suspend(Routine::Handle h) const {
     auto& p = h.promise();
@@ -50,9 +50,10 @@ void Scheduler::clear() {
 void Scheduler::start(Component& owner, Routine r) {
     Routine::Handle h = r.release();
     if (!h) return;
+    h.promise().clock = &owner.world().time();
     tasks_.push_back({h, owner.handle_id(), {}, 0, false});
     std::size_t index = tasks_.size() - 1;
-    resume(index, World::current().time());
+    resume(index, owner.world().time());
 }
 
 bool Scheduler::resume(std::size_t index, const TimeState&) {

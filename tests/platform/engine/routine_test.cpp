@@ -79,6 +79,20 @@ TEST_F(RoutineTest, ScaledWaitEndsOnTheExactFrame) {
     EXPECT_EQ(s->steps.size(), 2u);
 }
 
+// A second world that has run for 10 s beside this one (a test beside a run) does not
+// time this world's waits.
+TEST_F(RoutineTest, WaitsAreTimedByTheirOwnWorldsClock) {
+    World other;
+    other.run_frames(600);
+    Stepper* s = make();
+    s->start_routine(s->scaled_then_real());
+    other.frame();
+    world().run_frames(29);
+    EXPECT_EQ(s->steps.size(), 1u);
+    world().frame();
+    EXPECT_EQ(s->steps.back(), "scaled");
+}
+
 TEST_F(RoutineTest, RoutineEndsWhenItsObjectIsDeactivated) {
     Stepper* s = make();
     s->start_routine(s->every_frame());
