@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "game/level/platform_hooks.h"
 #include "platform/adsdk/ad_networks.h"
 #include "platform/device/device_services.h"
 #include "platform/device/simulated_bridge.h"
@@ -43,6 +44,9 @@ Host::Host(const Options& options, bool manual_clock, std::shared_ptr<TemplateCa
     Random::get().clear_script();
     StaticRegistry::get().reset_all();
     install_services();
+    // The game's calls for the kits and the front end, in place for the whole run: the
+    // menus too, not only once a level is made.
+    install_platform_hooks();
 }
 
 Host::~Host() {

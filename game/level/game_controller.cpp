@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "game/level/kit_bridge.h"
 #include "game/level/level_support.h"
 #include "game/menus/main_menu_controller.h"
 #include "game/progress/game_values.h"
@@ -96,8 +95,6 @@ void GameController::on_create() {
     choose_environment();
     AdsController::SetTimeScale(world(), 1);
     _Instance = handle<GameController>();
-    // The kit and the HUD kit call back into whichever level is loaded.
-    install_kit_hooks();
     // The platform never locks or hides the pointer, so there is nothing to release.
     const vt::Resolution display = vt::screen().display();
     vt::screen().set_resolution(display.width, display.height, true);
@@ -239,7 +236,7 @@ void GameController::InstantiateEnemy() {
 
 void GameController::on_frame() {
     const float degrees = kSkyDegreesPerSecond * static_cast<float>(world().time().time);
-    vt::RenderSettings::get().set_sky_float("_Rotation", degrees);
+    vt::RenderSettings::of(world()).set_sky_float("_Rotation", degrees);
 }
 
 void GameController::OnPause() {

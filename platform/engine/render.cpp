@@ -24,8 +24,6 @@ Camera* Camera::main() {
     });
 }
 
-RenderSettings& RenderSettings::get() { return of(World::current()); }
-
 VT_COMPONENT(MeshRenderer) {
     VT_FIELD(shape);
     VT_FIELD(color);

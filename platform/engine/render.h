@@ -38,8 +38,6 @@ public:
 class RenderSettings : public WorldSystem {
 public:
     static RenderSettings& of(World& world) { return world.service<RenderSettings>(); }
-    // The current world's (World::current()).
-    static RenderSettings& get();
     float sky_float(const std::string& name, float fallback = 0) const {
         auto it = sky_.find(name);
         return it == sky_.end() ? fallback : it->second;

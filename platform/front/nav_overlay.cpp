@@ -15,7 +15,7 @@ void draw_nav_mesh(ImDrawList* dl, int win_w, int win_h) {
     Camera* cam = Camera::main();
     if (!dl || !cam || win_w <= 0 || win_h <= 0) return;
     std::vector<Vec3> tris;
-    nav::debug_triangles(tris);
+    nav::NavWorld::of(cam->world()).debug_triangles(tris);
     if (tris.empty()) return;
     const Vec3 eye = cam->transform().position();
     const Quat to_view = cam->transform().rotation().inverse();

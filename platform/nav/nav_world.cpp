@@ -253,9 +253,5 @@ void NavWorld::debug_triangles(std::vector<Vec3>& out) const {
     if (state_ == State::Ready && mesh_) mesh_->triangles(out);
 }
 
-void debug_triangles(std::vector<Vec3>& out) {
-    out.clear();
-    if (World* w = World::current_ptr()) NavWorld::of(*w).debug_triangles(out);
-}
 
 }  // namespace vt::nav

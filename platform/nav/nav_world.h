@@ -105,7 +105,5 @@ private:
 // spheres and capsules as their bounding boxes.
 Geometry static_geometry(World& w);
 
-// The current world's mesh triangles (see NavWorld::debug_triangles).
-void debug_triangles(std::vector<Vec3>& out);
 
 }  // namespace vt::nav

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/engine/diagnostics.h"
 #include "platform/engine/log.h"
 #include "platform/engine/object.h"
 #include "platform/engine/scene_file.h"
@@ -74,15 +75,16 @@ Selectable* handler_for(const Object& hit) {
 
 }  // namespace
 
-EventSystem& EventSystem::current() { return of(World::current()); }
-
 EventSystem& EventSystem::of(World& w) {
     EventSystem& es = w.service<EventSystem>();
     es.world_ = &w;
     return es;
 }
 
-World& EventSystem::world() const { return world_ ? *world_ : World::current(); }
+World& EventSystem::world() const {
+    VT_ASSERT(world_, "an event system is made through EventSystem::of(world)");
+    return *world_;
+}
 
 float EventSystem::screen_width() const { return world().gui().screen_width(); }
 float EventSystem::screen_height() const { return world().gui().screen_height(); }

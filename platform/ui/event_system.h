@@ -36,8 +36,7 @@ struct UiDrawItem {
 
 class EventSystem : public WorldSystem {
 public:
-    // The event system of World::current() / of `w`.
-    static EventSystem& current();
+    // The event system of `w`, made on first use.
     static EventSystem& of(World& w);
 
     void frame_begin(double real_dt) override;

@@ -4,8 +4,8 @@
 // and after each test. This is the one place that knows that list:
 //   log and random source (WorldTest), the store (an empty memory store), statistics
 //   (recorded), device services (desktop defaults, simulated bridge), the ad networks
-//   (the two fake SDKs, their reports delivered each frame as the host does), the kit's
-//   and the HUD kit's hooks (the level controller installs them), the audio notes and
+//   (the two fake SDKs, their reports delivered each frame as the host does), the game's
+//   hook table for the kits and the front end (installed as the host does), the audio notes and
 //   listener volume, and the game's statics (every value registered with StaticRegistry).
 //   Per-run state (render settings and the other World::service objects) ends with the
 //   world and needs no reset.
@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/level/platform_hooks.h"
 #include "platform/adsdk/ad_networks.h"
 #include "platform/adsdk/fake_first_sdk.h"
 #include "platform/adsdk/fake_second_sdk.h"
@@ -74,8 +75,7 @@ private:
         device_services().reset();
         set_game_stats(nullptr);
         set_game_store(nullptr);  // an empty memory store
-        kit_hooks() = {};
-        hudnav_hooks() = {};
+        install_platform_hooks();  // as the host does when a run starts
         if (NullAudioBackend* b = audio().null_backend()) b->clear();
         AudioListener::set_volume(1);
         StaticRegistry::get().reset_all();

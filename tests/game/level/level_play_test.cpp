@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "game/level/kit_bridge.h"
+#include "game/level/platform_hooks.h"
 #include "platform/engine/reflect.h"
 #include "platform/front_api/front_hooks.h"
 #include "tests/game/level/level_fixture.h"
@@ -26,12 +26,12 @@ TEST_F(LevelPlayTest, SkyTurnsWithScaledTimeAndStandsStillWhilePaused) {
     build();
     start();
     run_seconds(2);
-    const float turned = RenderSettings::get().sky_float("_Rotation");
+    const float turned = RenderSettings::of(world()).sky_float("_Rotation");
     EXPECT_NEAR(turned, 1.5 * world().time().time, 1e-4);
     EXPECT_NEAR(turned, 1.5 * (2 + 1.0 / 60), 1e-3);
     world().set_time_scale(0);
     run_seconds(1);
-    EXPECT_FLOAT_EQ(RenderSettings::get().sky_float("_Rotation"), turned);
+    EXPECT_FLOAT_EQ(RenderSettings::of(world()).sky_float("_Rotation"), turned);
 }
 
 TEST_F(LevelPlayTest, PauseStopsTimeAndSoundBehindTheLoadingScreenForThreeRealSeconds) {

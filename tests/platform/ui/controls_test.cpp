@@ -147,14 +147,14 @@ TEST_F(ControlsTest, MissingPictureLogsOnceAndShowsNothing) {
     EXPECT_FALSE(a->shows());
     EXPECT_FALSE(b->shows());
     world().run_frames(3);
-    EXPECT_TRUE(EventSystem::current().draw_list().empty());
+    EXPECT_TRUE(EventSystem::of(world()).draw_list().empty());
     EXPECT_EQ(Log::get().count_containing("no picture"), 1u);
     // A picture that exists, or none at all (a plain rectangle), shows.
     a->set_sprite("panel");
     EXPECT_TRUE(a->shows());
     b->set_sprite("");
     EXPECT_TRUE(b->shows());
-    EXPECT_EQ(EventSystem::current().draw_list().size(), 2u);
+    EXPECT_EQ(EventSystem::of(world()).draw_list().size(), 2u);
 }
 
 TEST_F(ControlsTest, RectsFollowAnchorsPivotsAndTheCanvasScale) {

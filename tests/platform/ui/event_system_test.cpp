@@ -44,7 +44,7 @@ protected:
     }
     ClickCounter& counter() { return *world().find_path("Canvas/Counter")->get_component<ClickCounter>(); }
     Object* at(const std::string& path) { return world().find_path(path); }
-    EventSystem& events() { return EventSystem::current(); }
+    EventSystem& events() { return EventSystem::of(world()); }
 
     // A button at a rect (canvas units, centre anchored) that records its clicks by name.
     Object* button(Object* parent, const std::string& name, float x, float y, float w, float h) {
