@@ -331,7 +331,10 @@ void BM_SurvivalCrowd(benchmark::State& state) {
         attacking += ai->state() == vt::EnemyAI::State::Attack;
         if (vt::NavAgent* a = ai->nav_agent.get()) on_mesh += a->on_mesh();
     }
+    int awake = 0;
+    for (vt::Rigidbody* r : w.find_components<vt::Rigidbody>()) awake += !r->is_kinematic && !r->is_sleeping();
     state.counters["enemies"] = enemies;
+    state.counters["bodies_awake"] = awake;
     state.counters["chasing"] = chasing;
     state.counters["attacking"] = attacking;
     state.counters["on_mesh"] = on_mesh;

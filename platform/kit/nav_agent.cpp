@@ -14,7 +14,6 @@
 namespace vt {
 
 using kit::flat;
-using kit::turn;
 using kit::turn_toward;
 
 namespace {
@@ -28,12 +27,6 @@ constexpr float kMovedByOthers = 0.05f;
 }  // namespace
 
 void NavAgent::set_destination(const Vec3& d) {
-    if (!has_destination) {
-        // A fresh start decides at once; agents then keep their own phase.
-        steer_left_ = 0;
-        steer_dir_ = {};
-        steer_fresh_ = true;
-    }
     destination = d;
     has_destination = true;
     within_ = -1;
@@ -47,7 +40,6 @@ void NavAgent::set_destination(const Vec3& d, float within) {
 void NavAgent::stop() {
     has_destination = false;
     velocity_ = {};
-    follow_side_ = 0;
     target_sent_ = false;
     if (agent_ < 0) return;
     // A dead enemy is told to stop by its death: it is no longer in anyone's way.
@@ -96,7 +88,7 @@ bool NavAgent::join_crowd(nav::NavWorld& nav) {
     agent_ = nav.add_agent(at, p, placed);
     if (agent_ < 0) {
         crowd_refused_ = true;
-        nav.note_fallback(component_label(*this), "no room in the crowd or no mesh within reach");
+        nav.note_fallback(component_label(*this), "no navigation mesh within reach");
         return false;
     }
     sent_speed_ = p.max_speed;
@@ -165,48 +157,7 @@ void NavAgent::on_frame() {
             if (!nav.fallback_noted()) nav.note_fallback(component_label(*this), "no navigation mesh in this level");
             break;
     }
-    steer_frame(dt);
-}
-
-bool NavAgent::blocked(const Vec3& from, const Vec3& dir, float dist) const {
-    KitHit h;
-    return kit_sphere_cast(world(), from, radius, dir, dist, obstacle_mask, &object(), h);
-}
-
-Vec3 NavAgent::steer(const Vec3& pos, const Vec3& want, float dt) {
-    Vec3 probe_from = pos + Vec3{0, step_height + radius, 0};
-    KitHit wall;
-    if (!kit_sphere_cast(world(), probe_from, radius, want, probe_distance, obstacle_mask, &object(), wall)) {
-        // The chosen side outlives short gaps, so the agent keeps following one wall.
-        free_time_ += dt;
-        if (free_time_ > 0.5f) follow_side_ = 0;
-        return want;
-    }
-    free_time_ = 0;
-    Vec3 n = flat(wall.normal).normalized();
-    if (n.length_sq() < 1e-6f) n = want * -1.0f;
-    if (follow_side_ == 0) {
-        // The side with more room: whichever perpendicular reaches further.
-        KitHit l, r;
-        float reach = probe_distance * 6;
-        bool lh = kit_raycast(world(), probe_from, turn(want, -90), reach, obstacle_mask, &object(), l);
-        bool rh = kit_raycast(world(), probe_from, turn(want, 90), reach, obstacle_mask, &object(), r);
-        float ld = lh ? l.distance : reach, rd = rh ? r.distance : reach;
-        follow_side_ = rd >= ld ? 1 : -1;
-    }
-    // Candidates on the chosen side, from nearly straight on to along the wall (its
-    // tangent, from the hit normal) and then away from it; the other side only when
-    // this one is boxed in.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        float s = static_cast<float>(follow_side_);
-        Vec3 tangent = turn(n, 90 * s);
-        const Vec3 options[] = {turn(want, 30 * s), turn(want, 60 * s), tangent, turn(tangent, -30 * s),
-                                turn(tangent, -60 * s)};
-        for (const Vec3& d : options)
-            if (dot(d, n) > -0.05f && !blocked(probe_from, d, probe_distance * 0.75f)) return d;
-        follow_side_ = -follow_side_;
-    }
-    return {};  // boxed in: wait for the way to clear
+    straight_frame(dt);
 }
 
 void NavAgent::snap_to_floor() {
@@ -219,7 +170,7 @@ void NavAgent::snap_to_floor() {
     }
 }
 
-void NavAgent::steer_frame(float dt) {
+void NavAgent::straight_frame(float dt) {
     if (!has_destination || dt <= 0) {
         velocity_ = {};
         return;
@@ -231,27 +182,10 @@ void NavAgent::steer_frame(float dt) {
         velocity_ = {};
         return;
     }
-    // Probing is the costly part: it runs a few times a second, spread over the frames
-    // by agent, and the agent walks the chosen direction in between. The probe reaches
-    // further than the walk between two decisions, so no wall is missed.
-    steer_left_ -= dt;
-    if (steer_left_ <= 0) {
-        bool fresh = steer_fresh_;
-        steer_fresh_ = false;
-        steer_dir_ = steer(pos, to / dist, steer_interval - steer_left_);
-        steer_left_ += steer_interval;
-        if (fresh) steer_left_ = steer_interval * static_cast<float>(1 + handle_id().index % 5) / 5.0f;
-        if (steer_left_ <= 0) steer_left_ = steer_interval;
-    }
-    Vec3 dir = steer_dir_;
-    if (dir.length_sq() < 1e-6f) {
-        velocity_ = {};
-        return;
-    }
+    const Vec3 dir = to / dist;
     const float v = speed * pace_;
-    float step = std::min(v * dt, dist);
     velocity_ = dir * v;
-    transform().set_position(pos + dir * step);
+    transform().set_position(pos + dir * std::min(v * dt, dist));
     if (faces_) turn_along(dir, dt);
     snap_to_floor();
 }
@@ -264,8 +198,6 @@ VT_COMPONENT(NavAgent) {
     VT_FIELD(height);
     VT_FIELD(acceleration);
     VT_FIELD(separation);
-    VT_FIELD(probe_distance);
-    VT_FIELD(steer_interval);
     VT_FIELD(step_height);
     VT_FIELD(obstacle_mask);
     VT_FIELD(destination);

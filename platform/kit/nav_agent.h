@@ -7,10 +7,9 @@
 // mesh is logged). Dead (its object's damage receiver at 0 or below, once stopped) or
 // disabled, it leaves the crowd.
 //
-// Without a mesh (a level with no walkable static geometry, or a full crowd) it steers
-// by feel, logged once per level: a probe ahead, and when blocked it follows the wall on
-// the freer side until the way toward the destination is clear again. The object's
-// origin is at the feet.
+// Without a mesh (a level with no walkable static geometry, or a start farther than the
+// crowd's reach from it) it walks straight toward the destination on the floor below it,
+// logged once per level. The object's origin is at the feet.
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
 
@@ -25,15 +24,13 @@ public:
     float speed = 3.5f;              // world units per scaled second
     float angular_speed = 540;       // degrees per second
     float stopping_distance = 0.5f;
-    float radius = 0.4f;             // body radius: crowd spacing and the wall probes
+    float radius = 0.4f;             // body radius: crowd spacing
     float height = 1.8f;             // body height, for the crowd
     float acceleration = 20;         // units per second squared, on the mesh
     float separation = 2;            // how hard it keeps apart from neighbours (0: not)
     // Without a mesh:
-    float probe_distance = 1.2f;     // how far ahead walls are felt
-    float steer_interval = 0.1f;     // scaled seconds between steering decisions
     float step_height = 0.5f;        // floor search starts this far above the feet
-    int obstacle_mask = -1;          // layers of walls and floors
+    int obstacle_mask = -1;          // layers of floors
 
     Vec3 destination{};
     bool has_destination = false;
@@ -50,7 +47,7 @@ public:
     bool moving() const { return has_destination && enabled(); }
     float remaining_distance() const;  // on the ground plane; 0 without a destination
     Vec3 velocity() const { return velocity_; }
-    // Whether it moves as an agent of the level's crowd (false: steering by feel).
+    // Whether it moves as an agent of the level's crowd (false: walking straight).
     bool on_mesh() const { return agent_ >= 0; }
     // Scales speed for a while (a slow patrol walk); 1 is full speed.
     void set_pace(float factor) { pace_ = factor; }
@@ -65,10 +62,8 @@ private:
     void leave_crowd();
     bool dead() const;  // its object's damage receiver is at 0 hit points or below
     void turn_along(const Vec3& dir, float dt);
-    // Steering without a mesh.
-    void steer_frame(float dt);
-    bool blocked(const Vec3& from, const Vec3& dir, float dist) const;
-    Vec3 steer(const Vec3& pos, const Vec3& want, float dt);
+    // Walking without a mesh.
+    void straight_frame(float dt);
     void snap_to_floor();
 
     float arrive_distance() const { return within_ >= 0 ? within_ : stopping_distance; }
@@ -80,17 +75,11 @@ private:
     // Crowd membership: the agent's index in the crowd of mesh `generation_`.
     int agent_ = -1;
     int generation_ = -1;
-    bool crowd_refused_ = false;  // no room or no mesh near: steer by feel this mesh
+    bool crowd_refused_ = false;  // no mesh near its start: walks straight on this mesh
     Vec3 placed_{};               // where the crowd last put the object
     Vec3 requested_{};            // the destination last handed to the crowd
     bool target_sent_ = false;
     float sent_speed_ = -1;
-    // Steering by feel.
-    int follow_side_ = 0;  // +1 / -1 while following a wall
-    float free_time_ = 0;  // scaled seconds since the way ahead was last blocked
-    float steer_left_ = 0; // scaled seconds until the next steering decision
-    Vec3 steer_dir_{};     // the last decision
-    bool steer_fresh_ = false;
 };
 
 }  // namespace vt

@@ -15,9 +15,9 @@ namespace vt::nav {
 
 namespace {
 
-// Room for a survival wave's worth of enemies and then some; agents beyond it steer
-// without the crowd.
-constexpr int kMaxAgents = 384;
+// The crowd's first room; a full crowd moves to one twice the size (Detour's crowd has
+// a fixed capacity), so every agent with a mesh within reach gets a place.
+constexpr int kFirstCapacity = 256;
 constexpr float kMaxAgentRadius = 1.0f;
 // How far an agent's start or target may lie off the mesh and still be clamped onto it.
 constexpr float kPlacementReach = 6;
@@ -133,7 +133,7 @@ void NavWorld::rebuild() {
 void NavWorld::note_fallback(const std::string& who, const std::string& why) {
     if (fallback_noted_) return;
     fallback_noted_ = true;
-    log_info(who, ": ", why, "; agents without a place in the crowd steer along walls");
+    log_info(who, ": ", why, "; agents without a place in the crowd walk straight to their destinations");
 }
 
 void NavWorld::install(std::unique_ptr<NavMesh> m, const BuildStats& s) {
@@ -148,20 +148,13 @@ void NavWorld::install(std::unique_ptr<NavMesh> m, const BuildStats& s) {
         return;
     }
     mesh_ = std::move(m);
-    crowd_ = dtAllocCrowd();
-    if (!crowd_ || !crowd_->init(kMaxAgents, kMaxAgentRadius, &mesh_->detour())) {
+    crowd_ = new_crowd(kFirstCapacity);
+    if (!crowd_) {
         log_error("navigation mesh for ", where, ": the crowd could not be set up; agents steer without it");
         reset();
         state_ = State::Empty;
         return;
     }
-    // The cheapest avoidance that still spreads a crowd: few samples, one refinement.
-    dtObstacleAvoidanceParams oa = *crowd_->getObstacleAvoidanceParams(0);
-    oa.velBias = 0.5f;
-    oa.adaptiveDivs = 5;
-    oa.adaptiveRings = 2;
-    oa.adaptiveDepth = 1;
-    crowd_->setObstacleAvoidanceParams(0, &oa);
     state_ = State::Ready;
     log_info("navigation mesh for ", where, ": ", s.polygons, " polygons in ", s.tiles, " tiles, built in ",
              s.milliseconds, " ms");
@@ -187,11 +180,76 @@ void NavWorld::frame_begin(double) {
     if (crowd_ && dt > 0) crowd_->update(dt, nullptr);
 }
 
+dtCrowd* NavWorld::new_crowd(int capacity) {
+    dtCrowd* c = dtAllocCrowd();
+    if (!c || !c->init(capacity, kMaxAgentRadius, &mesh_->detour())) {
+        dtFreeCrowd(c);
+        return nullptr;
+    }
+    // The cheapest avoidance that still spreads a crowd: few samples, one refinement.
+    dtObstacleAvoidanceParams oa = *c->getObstacleAvoidanceParams(0);
+    oa.velBias = 0.5f;
+    oa.adaptiveDivs = 5;
+    oa.adaptiveRings = 2;
+    oa.adaptiveDepth = 1;
+    c->setObstacleAvoidanceParams(0, &oa);
+    return c;
+}
+
+bool NavWorld::grow_crowd() {
+    const int old_capacity = crowd_->getAgentCount();
+    dtCrowd* bigger = new_crowd(old_capacity * 2);
+    if (!bigger) return false;
+    // Every agent keeps its index: slots are taken lowest first, so adding them in
+    // order (a stand-in where a slot is free, removed after) gives each its old one.
+    const float* filler = nullptr;
+    for (int i = 0; i < old_capacity && !filler; ++i)
+        if (const dtCrowdAgent* a = crowd_->getAgent(i); a->active) filler = a->npos;
+    for (int i = 0; filler && i < old_capacity; ++i) {
+        const dtCrowdAgent* a = crowd_->getAgent(i);
+        const int at = bigger->addAgent(a->active ? a->npos : filler, &a->params);
+        if (at != i) {
+            dtFreeCrowd(bigger);
+            return false;
+        }
+        if (!a->active) continue;
+        dtCrowdAgent* b = bigger->getEditableAgent(i);
+        b->corridor.setCorridor(a->corridor.getTarget(), a->corridor.getPath(), a->corridor.getPathCount());
+        b->state = a->state;
+        b->partial = a->partial;
+        b->topologyOptTime = a->topologyOptTime;
+        b->desiredSpeed = a->desiredSpeed;
+        std::memcpy(b->dvel, a->dvel, sizeof(b->dvel));
+        std::memcpy(b->nvel, a->nvel, sizeof(b->nvel));
+        std::memcpy(b->vel, a->vel, sizeof(b->vel));
+        b->targetReplanTime = a->targetReplanTime;
+        if (a->targetState == DT_CROWDAGENT_TARGET_VALID || a->targetState == DT_CROWDAGENT_TARGET_NONE ||
+            a->targetState == DT_CROWDAGENT_TARGET_FAILED) {
+            b->targetState = a->targetState;
+            b->targetRef = a->targetRef;
+            std::memcpy(b->targetPos, a->targetPos, sizeof(b->targetPos));
+            b->targetReplan = a->targetReplan;
+        } else if (a->targetState == DT_CROWDAGENT_TARGET_VELOCITY) {
+            bigger->requestMoveVelocity(i, a->targetPos);
+        } else {
+            // A path search under way in the old crowd's queue: asked for again here.
+            bigger->requestMoveTarget(i, a->targetRef, a->targetPos);
+        }
+    }
+    for (int i = 0; filler && i < old_capacity; ++i)
+        if (!crowd_->getAgent(i)->active) bigger->removeAgent(i);
+    dtFreeCrowd(crowd_);
+    crowd_ = bigger;
+    return true;
+}
+
 int NavWorld::add_agent(const Vec3& pos, const AgentParams& p, Vec3& placed) {
     if (!crowd_ || !mesh_->nearest(pos, kPlacementReach, placed)) return -1;
     const float at[3] = {placed.x, placed.y, placed.z};
     dtCrowdAgentParams d = detour_params(p);
-    return crowd_->addAgent(at, &d);
+    int index = crowd_->addAgent(at, &d);
+    if (index < 0 && grow_crowd()) index = crowd_->addAgent(at, &d);
+    return index;
 }
 
 void NavWorld::remove_agent(int index) {

@@ -58,8 +58,9 @@ public:
     int generation() const { return generation_; }
 
     // --- crowd (only while Ready)
-    // A new agent at the mesh point nearest `pos`; -1 when there is no room or no mesh
-    // within reach. `placed` receives where it stands.
+    // A new agent at the mesh point nearest `pos`; -1 when there is no mesh within
+    // reach. `placed` receives where it stands. The crowd grows as agents join; an
+    // agent's index stays its own until it leaves.
     int add_agent(const Vec3& pos, const AgentParams& p, Vec3& placed);
     void remove_agent(int index);
     void update_params(int index, const AgentParams& p);
@@ -81,6 +82,8 @@ public:
 
 private:
     void start_build();
+    dtCrowd* new_crowd(int capacity);  // nullptr when Detour refuses
+    bool grow_crowd();                 // twice the room, every agent kept
     void install(std::unique_ptr<NavMesh> m, const BuildStats& s);
     void reset();
     void join();

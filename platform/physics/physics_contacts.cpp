@@ -88,11 +88,12 @@ bool OverlapFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseP
     auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
     if (!a || !b || a->getUserIndex2() == 0 || b->getUserIndex2() == 0) return true;  // query probes
     if (a->isStaticObject() && b->isStaticObject()) return false;
-    // Neither side dynamic, no trigger and nobody listening: the pair pushes nothing and
-    // tells nobody, yet would cost a narrow phase every step (a crowd's limbs against
-    // each other and the floor).
+    // Neither side dynamic and nobody listening on either side (a trigger's contacts
+    // go to the components of the objects on both sides, like any other): the pair
+    // pushes nothing and tells nobody, yet would cost a narrow phase every step (a
+    // crowd's limbs against each other, the floor and each other's aim-assist boxes).
     if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject() &&
-        !((a->getUserIndex3() | b->getUserIndex3()) & (kReactTrigger | kReactListener)))
+        !((a->getUserIndex3() | b->getUserIndex3()) & kReactListener))
         return false;
     auto body_of = [this](const btCollisionObject* o) {
         if (o->getUserIndex2() == static_cast<int>(BulletKind::Body)) return o->getUserIndex();

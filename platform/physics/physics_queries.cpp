@@ -25,33 +25,154 @@ bool proxy_passes(const btBroadphaseProxy* p, const QueryRules& r) {
 bool usable_direction(const Vec3& d) { return std::isfinite(d.x) && std::isfinite(d.y) && std::isfinite(d.z) && d.length_sq() > 1e-12f; }
 bool usable_point(const Vec3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
-struct RayCallback : btCollisionWorld::RayResultCallback {
-    const PhysicsWorld::Impl& im;
+// The entering fraction (0..1 of the way from `o` to `o + d`) of a ray that starts
+// outside a box, sphere or capsule in the shape's own frame, and the outward normal
+// there; false when it misses within the ray. Solved directly: Bullet's ray test of a
+// convex shape is a general convex cast, many times the cost of these few lines.
+bool ray_box(const btVector3& o, const btVector3& d, const btVector3& h, btScalar& t, btVector3& n) {
+    btScalar enter = 0, leave = 1;
+    int axis = -1;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(d[i]) < btScalar(1e-12)) {
+            if (std::fabs(o[i]) >= h[i]) return false;  // along a face: a graze, not a hit
+            continue;
+        }
+        btScalar inv = btScalar(1) / d[i];
+        btScalar t0 = (-h[i] - o[i]) * inv, t1 = (h[i] - o[i]) * inv;
+        if (t0 > t1) std::swap(t0, t1);
+        if (t0 > enter) {
+            enter = t0;
+            axis = i;
+        }
+        leave = std::min(leave, t1);
+        if (enter > leave) return false;
+    }
+    if (axis < 0) return false;  // starts inside
+    t = enter;
+    n.setValue(0, 0, 0);
+    n[axis] = d[axis] > 0 ? btScalar(-1) : btScalar(1);
+    return true;
+}
+
+bool ray_sphere(const btVector3& o, const btVector3& d, btScalar r, btScalar& t, btVector3& n) {
+    const btScalar a = d.length2(), b = o.dot(d), c = o.length2() - r * r;
+    if (c <= 0 || b >= 0 || a <= 0) return false;  // inside, or heading away
+    const btScalar disc = b * b - a * c;
+    if (disc < 0) return false;
+    const btScalar hit = (-b - std::sqrt(disc)) / a;
+    if (hit > 1) return false;
+    t = std::max(hit, btScalar(0));
+    n = (o + d * t) / r;
+    return true;
+}
+
+// A capsule about the Y axis: a cylinder of half height `hh` between two half spheres.
+bool ray_capsule(const btVector3& o, const btVector3& d, btScalar r, btScalar hh, btScalar& t, btVector3& n) {
+    bool found = false;
+    const btScalar a = d.x() * d.x() + d.z() * d.z();
+    const btScalar b = o.x() * d.x() + o.z() * d.z();
+    const btScalar c = o.x() * o.x() + o.z() * o.z() - r * r;
+    if (a > btScalar(1e-12) && c > 0 && b < 0) {
+        const btScalar disc = b * b - a * c;
+        if (disc >= 0) {
+            const btScalar hit = (-b - std::sqrt(disc)) / a;
+            const btScalar y = o.y() + d.y() * hit;
+            if (hit <= 1 && std::fabs(y) <= hh) {
+                t = hit;
+                n.setValue(o.x() + d.x() * hit, 0, o.z() + d.z() * hit);
+                n /= r;
+                found = true;
+            }
+        }
+    }
+    for (btScalar end : {hh, -hh}) {
+        btScalar te;
+        btVector3 ne;
+        const btVector3 centre(0, end, 0);
+        if (ray_sphere(o - centre, d, r, te, ne) && (!found || te < t)) {
+            // Only the half sphere beyond the cylinder's end counts.
+            const btScalar y = o.y() + d.y() * te;
+            if (end > 0 ? y < hh : y > -hh) continue;
+            t = te;
+            n = ne;
+            found = true;
+        }
+    }
+    return found;
+}
+
+// A ray against the scene's colliders, each tested directly in its own frame; the
+// broadphase picks the candidates.
+struct DirectRay : btBroadphaseRayCallback {
+    PhysicsWorld::Impl& im;
     const QueryRules& rules;
-    btVector3 from;
+    btVector3 from, delta;
     std::vector<PhysicsWorld::Impl::SweepHit>* all = nullptr;
     PhysicsWorld::Impl::SweepHit best;
 
-    RayCallback(const PhysicsWorld::Impl& i, const QueryRules& r, const btVector3& f) : im(i), rules(r), from(f) {}
-    bool needsCollision(btBroadphaseProxy* p) const override { return proxy_passes(p, rules); }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
-        int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        int slot = im.collider_of(r.m_collisionObject, child);
-        if (!im.accepts(slot, rules) || im.contains_point(slot, from)) return m_closestHitFraction;
-        btVector3 n = normal_in_world ? r.m_hitNormalLocal
-                                      : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    DirectRay(PhysicsWorld::Impl& i, const QueryRules& r, const btVector3& f, const btVector3& to)
+        : im(i), rules(r), from(f), delta(to - f) {
+        btVector3 dir = delta.normalized();
+        for (int k = 0; k < 3; ++k) {
+            m_rayDirectionInverse[k] = dir[k] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[k];
+            m_signs[k] = m_rayDirectionInverse[k] < 0;
+        }
+        m_lambda_max = dir.dot(delta);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (!all && best.fraction <= 0) return false;
+        if (!proxy_passes(proxy, rules)) return true;
+        auto* co = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const btTransform& pose = co->getWorldTransform();
+        if (co->getUserIndex2() == static_cast<int>(BulletKind::Standalone)) {
+            test(im.collider_of(co, -1), pose);
+            return true;
+        }
+        const int b = co->getUserIndex();
+        if (b < 0 || static_cast<std::size_t>(b) >= im.bodies.size()) return true;
+        const BodyRec& body = im.bodies[static_cast<std::size_t>(b)];
+        if (body.body.get() != co || !body.compound) return true;
+        if (body.direct) {
+            test(im.collider_of(co, -1), pose);
+            return true;
+        }
+        for (int i = 0, n = body.compound->getNumChildShapes(); i < n; ++i)
+            test(im.collider_of(co, i), pose * body.compound->getChildTransform(i));
+        return true;
+    }
+
+    void test(int slot, const btTransform& pose) {
+        if (slot < 0 || !im.accepts(slot, rules)) return;
+        const ColliderRec& c = im.colliders[static_cast<std::size_t>(slot)];
+        const btVector3 o = pose.invXform(from);
+        const btVector3 d = pose.getBasis().transpose() * delta;
+        btScalar t = 1;
+        btVector3 n;
+        bool hit = false;
+        switch (c.built_shape.kind) {
+            case ColliderShape::Kind::Box:
+                hit = ray_box(o, d, static_cast<const btBoxShape&>(*c.shape).getHalfExtentsWithMargin(), t, n);
+                break;
+            case ColliderShape::Kind::Sphere:
+                hit = ray_sphere(o, d, static_cast<const btSphereShape&>(*c.shape).getRadius(), t, n);
+                break;
+            case ColliderShape::Kind::Capsule: {
+                const auto& cap = static_cast<const btCapsuleShape&>(*c.shape);
+                hit = ray_capsule(o, d, cap.getRadius(), cap.getHalfHeight(), t, n);
+                break;
+            }
+        }
+        if (!hit) return;
+        const btVector3 normal = pose.getBasis() * n;
+        const float fraction = static_cast<float>(t);
         if (all) {
             auto it = std::find_if(all->begin(), all->end(), [slot](const auto& h) { return h.slot == slot; });
-            if (it == all->end()) all->push_back({slot, static_cast<float>(r.m_hitFraction), {}, n});
-            else if (r.m_hitFraction < it->fraction) *it = {slot, static_cast<float>(r.m_hitFraction), {}, n};
-            return m_closestHitFraction;
+            if (it == all->end()) all->push_back({slot, fraction, {}, normal});
+            else if (fraction < it->fraction) *it = {slot, fraction, {}, normal};
+            return;
         }
-        if (r.m_hitFraction < m_closestHitFraction) {
-            m_closestHitFraction = r.m_hitFraction;
-            m_collisionObject = r.m_collisionObject;
-            best = {slot, static_cast<float>(r.m_hitFraction), {}, n};
-        }
-        return m_closestHitFraction;
+        if (best.slot < 0 || fraction < best.fraction) best = {slot, fraction, {}, normal};
     }
 };
 
@@ -233,8 +354,8 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float max_
     if (!im.cast_length(from, max_distance, len)) return false;
     btVector3 to = from + to_bt(direction.normalized()) * len;
     QueryRules rules = rules_of(layer_mask, filter);
-    RayCallback cb(im, rules, from);
-    im.world.rayTest(from, to, cb);
+    DirectRay cb(im, rules, from, to);
+    im.broadphase.rayTest(from, to, cb);
     if (cb.best.slot < 0) return false;
     im.fill_hit(cb.best.slot, from.lerp(to, cb.best.fraction), cb.best.normal, cb.best.fraction * len, out);
     return true;
@@ -253,9 +374,9 @@ int PhysicsWorld::raycast_all(const Vec3& origin, const Vec3& direction, float m
     QueryRules rules = rules_of(layer_mask, filter);
     std::vector<Impl::SweepHit>& hits = im.scratch_hits;
     hits.clear();
-    RayCallback cb(im, rules, from);
+    DirectRay cb(im, rules, from, to);
     cb.all = &hits;
-    im.world.rayTest(from, to, cb);
+    im.broadphase.rayTest(from, to, cb);
     std::stable_sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.fraction < b.fraction; });
     for (const auto& h : hits) {
         RaycastHit r;

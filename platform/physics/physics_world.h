@@ -19,9 +19,9 @@
 // colliders. Pairs without a dynamic side never collide nor report when both sides
 // are static or share a root object (an animated rig touching itself or its own
 // triggers). Kinematic pairs of different roots, and kinematic bodies meeting static
-// colliders, report when one side is a trigger or has a listener (a component whose
-// class overrides on_collision_begin, on an object the pair's contacts are told to);
-// without one they are not even tested, since nobody would hear of them. A listener
+// colliders, triggers among them, report when one side has a listener (a component
+// whose class overrides on_collision_begin, on an object the pair's contacts are told
+// to); without one they are not even tested, since nobody would hear of them. A listener
 // attached while such a pair already touches hears its begin at the next step.
 //
 // Disabling a collider or body, deactivating or destroying its object removes it from

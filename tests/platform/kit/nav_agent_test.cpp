@@ -49,6 +49,37 @@ TEST_F(NavAgentTest, ACrowdSpreadsOutInsteadOfStacking) {
     EXPECT_LT(farthest_from_goal, 4.0f);        // and all of them got there
 }
 
+// More agents than the crowd's first room: every one joins, and those already walking
+// go on from where they are while the crowd grows under them.
+TEST_F(NavAgentTest, TheCrowdMakesRoomForEveryAgent) {
+    floor(120);
+    std::vector<NavAgent*> crowd;
+    auto add_row = [&](int from, int to) {
+        for (int i = from; i < to; ++i)
+            crowd.push_back(agent_at({-50.0f + 2.5f * static_cast<float>(i % 40), 0, -50.0f + 2.5f * static_cast<float>(i / 40)}));
+    };
+    add_row(0, 200);
+    world().frame();
+    for (NavAgent* a : crowd) a->set_destination(a->transform().position() + Vec3{0, 0, 40});
+    run_seconds(0.5);
+    add_row(200, 600);
+    std::vector<Vec3> last;
+    for (NavAgent* a : crowd) last.push_back(a->transform().position());
+    float largest_step = 0;
+    for (int f = 0; f < 60; ++f) {
+        world().frame();
+        for (std::size_t i = 0; i < 200; ++i) {
+            largest_step = std::max(largest_step, distance(last[i], crowd[i]->transform().position()));
+            last[i] = crowd[i]->transform().position();
+        }
+    }
+    EXPECT_EQ(nav().agent_count(), 600);
+    for (NavAgent* a : crowd) EXPECT_TRUE(a->on_mesh());
+    EXPECT_LT(largest_step, 3.5f / 60 * 1.5f);  // nobody jumped to another agent's place
+    EXPECT_GT(crowd[0]->transform().position().z, -50 + 2);  // and they kept walking
+    EXPECT_FALSE(logged("no navigation mesh within reach"));
+}
+
 TEST_F(NavAgentTest, StartsAndTargetsOffTheMeshAreClampedOntoIt) {
     floor();
     box("Block", {0, 1, 10}, {6, 2, 6});
@@ -99,7 +130,7 @@ TEST_F(NavAgentTest, DeadOrDisabledAgentsLeaveTheCrowd) {
     EXPECT_GT(a->transform().position().z, 8);
 }
 
-TEST_F(NavAgentTest, WithoutAMeshAgentsSteerByFeelAndSayItOnce) {
+TEST_F(NavAgentTest, WithoutAMeshAgentsWalkStraightAndSayItOnce) {
     // Only a moving floor: nothing static to build a mesh on.
     Object* f = box("Raft", {0, -0.5f, 0}, {40, 1, 40});
     f->add_component<Rigidbody>()->is_kinematic = true;

@@ -102,6 +102,30 @@ TEST_F(QueryTest, RotatedAndScaledCollidersAreWhereTheirObjectsAre) {
     EXPECT_NEAR(local.x, 0.5f + 0.5f, 1e-3f);
 }
 
+// Rays are solved against each shape in its own frame: where a sphere's surface lies at
+// an offset from its centre line, and where a turned box's face meets the ray.
+TEST_F(QueryTest, RaysMeetSpheresAndTurnedBoxesOnTheirSurfaces) {
+    sphere("Ball", {0, 0, 10}, 1);
+    Object* turned = box("Turned", {0, 0, 30}, {2, 2, 2});
+    turned->transform().set_euler({0, 30, 0});
+    for (float off : {0.0f, 0.6f, 0.99f}) {
+        SCOPED_TRACE(off);
+        RaycastHit hit;
+        ASSERT_TRUE(physics().raycast({off, 0, 0}, {0, 0, 1}, 20, kAllLayers, hit));
+        const float depth = std::sqrt(1 - off * off);
+        EXPECT_NEAR(hit.distance, 10 - depth, 1e-4f);
+        EXPECT_NEAR(hit.normal.x, off, 1e-4f);
+        EXPECT_NEAR(hit.normal.z, -depth, 1e-4f);
+    }
+    RaycastHit hit;
+    EXPECT_FALSE(physics().raycast({1.01f, 0, 0}, {0, 0, 1}, 20, kAllLayers, hit));
+    ASSERT_TRUE(physics().raycast({0, 0, 20}, {0, 0, 1}, 20, kAllLayers, hit));
+    EXPECT_EQ(hit.object.get(), turned);
+    EXPECT_NEAR(hit.distance, 10 - 1 / std::cos(30 * 3.14159265f / 180), 1e-4f);
+    EXPECT_NEAR(std::fabs(hit.normal.x), 0.5f, 1e-4f);
+    EXPECT_NEAR(hit.normal.z, -std::sqrt(0.75f), 1e-4f);
+}
+
 TEST_F(QueryTest, SphereCastHitsWhatTheRayMisses) {
     box("Post", {0.8f, 0, 10}, {1, 4, 1});  // its near face starts 0.3 to the side of the line
     RaycastHit hit;
