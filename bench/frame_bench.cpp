@@ -115,15 +115,9 @@ BENCHMARK(BM_Frame10kPerFrameHooks)->Unit(benchmark::kMicrosecond);
 
 void BM_LevelSteadyFrame(benchmark::State& state) {
     vt::app::Host host(vt::bench::shipped_run_options(), true);
-    std::string error;
-    if (!host.boot(error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    vt::World& w = host.world();
-    w.load_scene("GamePlay");
-    w.frame();
-    w.run_frames(5);  // the level's start: the first batch of enemies is spawned
+    vt::World* level = vt::bench::start_shipped_level(host, state);
+    if (!level) return;
+    vt::World& w = *level;
     // The shipped enemies patrol and soon find an idle player; held at their posts and
     // blind here, so that the frame measured is the quiet one: they think, nobody moves.
     for (vt::EnemyAI* ai : w.find_components<vt::EnemyAI>()) {

@@ -22,15 +22,9 @@ constexpr int kExtra = 24;
 void gather_level(benchmark::State& state, bool skinned) {
     const int extra = static_cast<int>(state.range(0));
     vt::app::Host host(vt::bench::shipped_run_options(), true);
-    std::string error;
-    if (!host.boot(error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    vt::World& w = host.world();
-    w.load_scene("GamePlay");
-    w.frame();
-    w.run_frames(5);
+    vt::World* level = vt::bench::start_shipped_level(host, state);
+    if (!level) return;
+    vt::World& w = *level;
     for (int i = 0; i < extra; ++i)
         w.instantiate(i % 3 == 0 ? "Enemies/Heavy" : i % 3 == 1 ? "Enemies/Scout" : "Enemies/Grunt",
                       {-12.0f + static_cast<float>(i % 8) * 3, 0, 8.0f + static_cast<float>(i / 8) * 3}, vt::Quat{});
