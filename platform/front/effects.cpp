@@ -110,7 +110,8 @@ void Effects::draw(DrawList& list, double now) const {
         float size = p.size * (1 + 2.5f * k);
         Color c = p.color;
         c.a *= 1 - k;
-        list.add(list.blended, Shape::Sphere, trs(at, Quat{}, {size, size, size}), c, Material::Concrete, false, 0, false);
+        // A glow below zero marks a soft particle: it fades out toward its silhouette.
+        list.add(list.blended, Shape::Sphere, trs(at, Quat{}, {size, size, size}), c, Material::Concrete, false, -1, false);
     }
     for (const Mark& m : marks_) {
         Quat q = Quat::look_rotation(any_perpendicular(m.normal), m.normal);

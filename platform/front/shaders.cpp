@@ -139,7 +139,10 @@ void main() {
         light += lamp_col[i] * att * att * max(dot(n, l / max(d, 1e-3)), 0.0);
     }
 #endif
-    frag = vec4(to_screen(fogged(a * light)), v_color.a);
+    float alpha = v_color.a;
+    // Soft particles (smoke, dust): no hard rim, the edge thins out where the view grazes it.
+    if (v_params.z < 0.0) alpha *= smoothstep(0.05, 0.85, abs(dot(normalize(v_wnrm), normalize(eye - v_wpos))));
+    frag = vec4(to_screen(fogged(a * light)), alpha);
 })";
 
 // Library models: up to 32 joint matrices (skin matrices in world space) blend each
