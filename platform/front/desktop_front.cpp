@@ -400,6 +400,7 @@ bool DesktopFront::open(const FrontConfig& config) {
     auto ui_init = [] { return ImGui_ImplOpenGL3_Init("#version 330 core"); };
     ui_init();
     m.gpu.add("ui", [] { ImGui_ImplOpenGL3_Shutdown(); }, ui_init);
+    m.gpu.add("ui pictures", [&m] { m.gui.release_pictures(); });
     if (!m.renderer->init(m.gpu)) {
         log_error("front: the renderer could not start");
         return false;

@@ -2,8 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
+#include <stb/stb_image.h>
+
+#include "platform/engine/log.h"
 #include "platform/engine/object.h"
 #include "platform/engine/world.h"
 #include "platform/ui/button.h"
@@ -13,6 +19,7 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
+#include "platform/front/gl.h"
 
 namespace vt::front {
 
@@ -33,7 +40,66 @@ Object* menu_gun_of(Object& o) {
     return nullptr;
 }
 
+// The bytes of content/sprites/NAME.png; empty when it cannot be read. The one place
+// the painter reads a file.
+std::string read_picture_file(const World& world, const std::string& name) {
+    std::ifstream in(world.content_dir() + "/sprites/" + name + ".png", std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The part of a picture of `aspect` (width / height) that covers `r` without stretching:
+// the middle of the picture, cropped along the longer side.
+void cover_uv(float aspect, const GuiRect& r, ImVec2& uv0, ImVec2& uv1) {
+    uv0 = {0, 0};
+    uv1 = {1, 1};
+    if (r.w <= 0 || r.h <= 0 || aspect <= 0) return;
+    const float ra = r.w / r.h;
+    if (ra > aspect) {
+        const float keep = aspect / ra;
+        uv0.y = (1 - keep) * 0.5f;
+        uv1.y = 1 - uv0.y;
+    } else {
+        const float keep = ra / aspect;
+        uv0.x = (1 - keep) * 0.5f;
+        uv1.x = 1 - uv0.x;
+    }
+}
+
 }  // namespace
+
+const ImGuiPass::Picture& ImGuiPass::picture(const World& world, const std::string& name) {
+    if (auto it = pictures_.find(name); it != pictures_.end()) return it->second;
+    Picture& pic = pictures_[name];
+    const std::string bytes = read_picture_file(world, name);
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = bytes.empty() ? nullptr
+                                      : stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                              static_cast<int>(bytes.size()), &w, &h, &n, 4);
+    if (!px) {
+        log_error("front: the picture sprites/", name, ".png cannot be read");
+        return pic;
+    }
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    stbi_image_free(px);
+    pic.texture = tex;
+    pic.aspect = static_cast<float>(w) / static_cast<float>(h);
+    return pic;
+}
+
+void ImGuiPass::release_pictures() {
+    for (auto& [name, pic] : pictures_)
+        if (pic.texture) glDeleteTextures(1, &pic.texture);
+    pictures_.clear();
+}
 
 void ImGuiPass::load_fonts() {
     ImGuiIO& io = ImGui::GetIO();
@@ -96,7 +162,21 @@ void ImGuiPass::paint_ui(World& world, int width, int height) {
                     if (img->fill_origin == "right") start.x = b.x - fw;
                     else end.x = a.x + fw;
                 }
-                if (end.x > start.x) dl->AddRectFilled(start, end, colour(img->color), 6.0f);
+                if (end.x <= start.x) break;
+                if (img->sprite.empty()) {
+                    dl->AddRectFilled(start, end, colour(img->color), 6.0f);
+                    break;
+                }
+                // A picture is tinted by the image's colour and cut, not squeezed, by a fill.
+                const Picture& pic = picture(world, img->sprite);
+                if (!pic.texture) break;
+                ImVec2 uv0, uv1;
+                cover_uv(pic.aspect, r, uv0, uv1);
+                const float u0 = uv0.x, du = uv1.x - uv0.x;
+                uv0.x = u0 + du * (start.x - a.x) / r.w;
+                uv1.x = u0 + du * (end.x - a.x) / r.w;
+                dl->AddImageRounded(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(pic.texture)), start, end, uv0, uv1,
+                                    colour(img->color), 6.0f);
                 break;
             }
             case UiDrawItem::Kind::Text: {

@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <imgui.h>
@@ -40,8 +41,17 @@ public:
     // The screen canvases of `world`, topmost last.
     void paint_ui(World& world, int width, int height);
     void text_centered(ImDrawList* dl, const std::string& text, ImVec2 centre, float size, ImU32 colour);
+    // Deletes the pictures' textures; each is made again when next drawn.
+    void release_pictures();
 
 private:
+    struct Picture {
+        unsigned texture = 0;  // 0: the file could not be read; the image draws nothing
+        float aspect = 1;      // width / height of the file
+    };
+    // The texture of content/sprites/NAME.png, made on first use and kept.
+    const Picture& picture(const World& world, const std::string& name);
+    std::unordered_map<std::string, Picture> pictures_;
     std::vector<UiDrawItem> items_;
     struct PendingGun {
         ImGuiPass* pass;
