@@ -65,6 +65,20 @@ void cover_uv(float aspect, const GuiRect& r, ImVec2& uv0, ImVec2& uv1) {
     }
 }
 
+// The largest rectangle of `aspect` centred in `r`.
+GuiRect fit_rect(float aspect, const GuiRect& r) {
+    GuiRect d = r;
+    if (r.h <= 0 || aspect <= 0) return d;
+    if (r.w / r.h > aspect) {
+        d.w = r.h * aspect;
+        d.x = r.x + (r.w - d.w) * 0.5f;
+    } else {
+        d.h = r.w / aspect;
+        d.y = r.y + (r.h - d.h) * 0.5f;
+    }
+    return d;
+}
+
 }  // namespace
 
 const ImGuiPass::Picture& ImGuiPass::picture(const World& world, const std::string& name) {
@@ -89,6 +103,8 @@ const ImGuiPass::Picture& ImGuiPass::picture(const World& world, const std::stri
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glGenerateMipmap(GL_TEXTURE_2D);
+    const std::size_t size = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+    for (std::size_t i = 3; i < size && !pic.cutout; i += 4) pic.cutout = px[i] < 255;
     stbi_image_free(px);
     pic.texture = tex;
     pic.aspect = static_cast<float>(w) / static_cast<float>(h);
@@ -168,13 +184,25 @@ void ImGuiPass::paint_ui(World& world, int width, int height) {
                     break;
                 }
                 // A picture is tinted by the image's colour and cut, not squeezed, by a fill.
+                // A cut-out (an icon) keeps its shape inside the rectangle; an opaque
+                // picture fills it, cropped.
                 const Picture& pic = picture(world, img->sprite);
                 if (!pic.texture) break;
-                ImVec2 uv0, uv1;
-                cover_uv(pic.aspect, r, uv0, uv1);
+                ImVec2 uv0{0, 0}, uv1{1, 1};
+                GuiRect d = r;
+                if (pic.cutout) {
+                    d = fit_rect(pic.aspect, r);
+                    start.x = std::max(start.x, d.x);
+                    end.x = std::min(end.x, d.x + d.w);
+                    start.y = d.y;
+                    end.y = d.y + d.h;
+                    if (end.x <= start.x) break;
+                } else {
+                    cover_uv(pic.aspect, r, uv0, uv1);
+                }
                 const float u0 = uv0.x, du = uv1.x - uv0.x;
-                uv0.x = u0 + du * (start.x - a.x) / r.w;
-                uv1.x = u0 + du * (end.x - a.x) / r.w;
+                uv0.x = u0 + du * (start.x - d.x) / d.w;
+                uv1.x = u0 + du * (end.x - d.x) / d.w;
                 dl->AddImageRounded(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(pic.texture)), start, end, uv0, uv1,
                                     colour(img->color), 6.0f);
                 break;

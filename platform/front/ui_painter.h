@@ -48,6 +48,7 @@ private:
     struct Picture {
         unsigned texture = 0;  // 0: the file could not be read; the image draws nothing
         float aspect = 1;      // width / height of the file
+        bool cutout = false;   // has see-through pixels: fitted inside the rectangle, else covers it
     };
     // The texture of content/sprites/NAME.png, made on first use and kept.
     const Picture& picture(const World& world, const std::string& name);

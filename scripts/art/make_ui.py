@@ -89,7 +89,12 @@ def sky(w=4, h=128):
     return w, h, rows
 
 
-for name, art in (("ui/coin", coin), ("menu/sky", sky)):
-    w, h, rows = art()
-    write_png(os.path.join(OUT, name + ".png"), w, h, rows)
-    print(name, w, "x", h)
+def main():
+    for name, art in (("ui/coin", coin), ("menu/sky", sky)):
+        w, h, rows = art()
+        write_png(os.path.join(OUT, name + ".png"), w, h, rows)
+        print(name, w, "x", h)
+
+
+if __name__ == "__main__":
+    main()
