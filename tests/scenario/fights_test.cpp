@@ -196,7 +196,8 @@ TEST_F(ArenaFight, AHitSendsItToCoverToo) {
     Object* e = world().instantiate("Enemies/Grunt", {14, 0, 0}, Quat::look_rotation({0, 0, -1}));
     EnemyAI* ai = e->get_component<EnemyAI>();
     ASSERT_GE(until(3, [&] { return ai->state() == EnemyAI::State::Attack; }), 0);
-    shoot_at(ai->transform().position() + Vec3{0, 0.9f, 0});
+    // At the chest: 0.9 m up on the centre line passes between the thighs of the jointed body.
+    shoot_at(ai->transform().position() + Vec3{0, 1.3f, 0});
     EXPECT_LT(e->get_component<CharacterDamage>()->hitPoints, 100) << "the shot hit";
     double covered = until(4, [&] { return ai->state() == EnemyAI::State::Cover; });
     EXPECT_GE(covered, 0);
