@@ -108,7 +108,11 @@ TEST_F(SensesTest, IdleEnemiesHoldTheirPostOrWalkTheirRound) {
     EXPECT_GE(legs, 3);
     EXPECT_NEAR(farthest, 6, 1.0f);
     EXPECT_EQ(patrol->state(), EnemyAI::State::Idle);
-    EXPECT_EQ(guard->transform().position(), (Vec3{-10, 0, 20}));
+    // The post is where the crowd placed the agent: the nearest point of the navigation
+    // mesh, whose height Detour interpolates over a triangle. Debian's arm64 Detour fuses
+    // that interpolation's multiply-adds and lands 1.5e-8 m off the floor; a hundredth of a
+    // millimetre is far below anything a player sees and far above such a rounding.
+    EXPECT_LT(distance(guard->transform().position(), Vec3{-10, 0, 20}), 1e-5f);
     // Drawn from the round's own sequence, not the engine's random source.
     EXPECT_EQ(patrol->patrol_point(3), patrol->patrol_point(3));
     EXPECT_GT(distance(patrol->patrol_point(0), patrol->patrol_point(1)), 6);
