@@ -2,13 +2,15 @@
 
 #include <algorithm>
 
+#include "platform/engine/portable_math.h"
+
 namespace vt {
 
 Quat Quat::angle_axis(float degrees, const Vec3& axis) {
     Vec3 n = axis.normalized();
     float h = degrees * kDeg2Rad * 0.5f;
-    float s = std::sin(h);
-    return Quat{n.x * s, n.y * s, n.z * s, std::cos(h)};
+    float s = portable::sin(h);
+    return Quat{n.x * s, n.y * s, n.z * s, portable::cos(h)};
 }
 
 Quat Quat::euler(float xd, float yd, float zd) {
@@ -49,13 +51,13 @@ Vec3 Quat::euler_angles() const {
     sinx = std::clamp(sinx, -1.0f, 1.0f);
     float ex, ey, ez;
     if (std::fabs(sinx) > 0.9999f) {
-        ex = std::asin(sinx);
-        ey = std::atan2(-2.0f * (q.x * q.z - q.w * q.y), 1.0f - 2.0f * (q.y * q.y + q.z * q.z));
+        ex = portable::asin(sinx);
+        ey = portable::atan2(-2.0f * (q.x * q.z - q.w * q.y), 1.0f - 2.0f * (q.y * q.y + q.z * q.z));
         ez = 0;
     } else {
-        ex = std::asin(sinx);
-        ey = std::atan2(2.0f * (q.x * q.z + q.w * q.y), 1.0f - 2.0f * (q.x * q.x + q.y * q.y));
-        ez = std::atan2(2.0f * (q.x * q.y + q.w * q.z), 1.0f - 2.0f * (q.x * q.x + q.z * q.z));
+        ex = portable::asin(sinx);
+        ey = portable::atan2(2.0f * (q.x * q.z + q.w * q.y), 1.0f - 2.0f * (q.x * q.x + q.y * q.y));
+        ez = portable::atan2(2.0f * (q.x * q.y + q.w * q.z), 1.0f - 2.0f * (q.x * q.x + q.z * q.z));
     }
     return {wrap360(ex * kRad2Deg), wrap360(ey * kRad2Deg), wrap360(ez * kRad2Deg)};
 }
@@ -92,7 +94,7 @@ Quat Quat::look_rotation(const Vec3& forward, const Vec3& up) {
 float angle_between(const Quat& a, const Quat& b) {
     float d = std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
     d = std::min(d, 1.0f);
-    return 2.0f * std::acos(d) * kRad2Deg;
+    return 2.0f * portable::acos(d) * kRad2Deg;
 }
 
 }  // namespace vt

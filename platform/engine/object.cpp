@@ -15,8 +15,8 @@ Object::Object(World& world, std::string name) : world_(world), name_(std::move(
 
 Object::~Object() {
     // Children and components go first, while this object's slot still answers.
-    children_.clear();
-    components_.clear();
+    detail::destroy_in_order(children_);
+    detail::destroy_in_order(components_);
     detail::SlotTable::get().release(id_.index);
 }
 

@@ -13,6 +13,19 @@ namespace vt {
 
 class World;
 
+namespace detail {
+// Destroys what `owned` holds first to last, whatever the standard library (clear() and a
+// vector's destructor go first to last in one and last to first in another). The order in
+// which objects and components free their handle slots decides the slots, and so the
+// indices, that later ones get; the game must not depend on the library.
+template <class T>
+void destroy_in_order(std::vector<std::unique_ptr<T>>& owned) {
+    auto doomed = std::move(owned);
+    owned.clear();
+    for (auto& p : doomed) p.reset();
+}
+}  // namespace detail
+
 class Object {
 public:
     Object(World& world, std::string name);

@@ -30,8 +30,8 @@ World::~World() {
     live_.clear();
     pending_live_.clear();
     for (auto& p : passes_) p.clear();
-    roots_.clear();
-    persistent_.clear();
+    detail::destroy_in_order(roots_);
+    detail::destroy_in_order(persistent_);
     g_current = previous_;
 }
 
@@ -229,7 +229,7 @@ void World::switch_scene(const std::string& name, const SceneDesc& desc) {
     drop_destroyed();
     auto old = std::move(roots_);
     roots_.clear();
-    old.clear();
+    detail::destroy_in_order(old);
     active_scene_ = name;
     ++scene_loads_;
     build(desc, nullptr, false, nullptr, nullptr);

@@ -5,6 +5,7 @@
 
 #include "platform/audio/audio_source.h"
 #include "platform/engine/object.h"
+#include "platform/engine/portable_math.h"
 #include "platform/engine/reflect.h"
 #include "platform/engine/world.h"
 #include "platform/kit/animator.h"
@@ -28,7 +29,7 @@ namespace {
 float angle_off(const Vec3& forward, const Vec3& to) {
     Vec3 a = forward.normalized(), b = to.normalized();
     if (a.length_sq() < 1e-8f || b.length_sq() < 1e-8f) return 0;
-    return std::acos(std::clamp(dot(a, b), -1.0f, 1.0f)) * kRad2Deg;
+    return portable::acos(std::clamp(dot(a, b), -1.0f, 1.0f)) * kRad2Deg;
 }
 
 KitPlayer* live_player() {
@@ -201,7 +202,7 @@ Vec3 EnemyAI::patrol_point(int k) const {
     // A five-pointed star about the post: consecutive points lie far apart, so each
     // leg is a real walk, and each enemy starts its round at its own angle.
     float a = (static_cast<float>(handle_id().index % 5) * 72.0f + static_cast<float>(k) * 144.0f) * kDeg2Rad;
-    return post_ + Vec3{std::sin(a), 0, std::cos(a)} * patrol_radius;
+    return post_ + Vec3{portable::sin(a), 0, portable::cos(a)} * patrol_radius;
 }
 
 void EnemyAI::idle_step() {

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/engine/portable_math.h"
+
 namespace vt::nav {
 
 namespace {
@@ -51,7 +53,7 @@ unsigned char top_area(const Box& b, float max_slope) {
     float up = 0;
     for (const Vec3& axis : {Vec3{1, 0, 0}, Vec3{0, 1, 0}, Vec3{0, 0, 1}})
         up = std::max(up, std::fabs((b.rotation * axis).y));
-    return up >= std::cos(max_slope * 3.14159265f / 180.0f) ? RC_WALKABLE_AREA : RC_NULL_AREA;
+    return up >= portable::cos(max_slope * 3.14159265f / 180.0f) ? RC_WALKABLE_AREA : RC_NULL_AREA;
 }
 
 // Fills every column of the heightfield whose centre line passes through the box with

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "platform/engine/object.h"
+#include "platform/engine/portable_math.h"
 #include "platform/physics/physics_impl.h"
 
 namespace vt {
@@ -77,6 +78,8 @@ struct NearCallback : btBroadphaseAabbCallback {
         if (in_subtree(co)) return true;
         detail::NearObject n;
         n.object = co;
+        n.order = static_cast<std::uint64_t>(static_cast<std::uint32_t>(co->getUserIndex2())) << 32 |
+                  static_cast<std::uint32_t>(co->getUserIndex());
         const btTransform& t = co->getWorldTransform();
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c) n.pose[r * 3 + c] = static_cast<float>(t.getBasis()[r][c]);
@@ -109,7 +112,7 @@ void gather_near(PhysicsWorld::Impl& im, const Vec3& bottom, const Vec3& top, fl
     NearCallback cb(im, rules, out);
     im.broadphase.aabbTest(lo - pad, hi + pad, cb);
     std::sort(out.begin(), out.end(), [](const detail::NearObject& a, const detail::NearObject& b) {
-        return std::less<const void*>()(a.object, b.object);
+        return a.order < b.order;
     });
 }
 
@@ -165,7 +168,7 @@ MoveResult move_and_slide(CapsuleCollider& capsule, const Vec3& delta, const Mov
     }
     if (memo) memo->valid_ = false;
 
-    const float min_ground_y = std::cos(std::clamp(settings.slope_limit, 0.0f, 89.9f) * kDeg2Rad);
+    const float min_ground_y = portable::cos(std::clamp(settings.slope_limit, 0.0f, 89.9f) * kDeg2Rad);
     Vec3 pos = depenetrate(im, cap, start, rules);
 
     auto note = [&](const PhysicsWorld::Impl::SweepHit& h) {

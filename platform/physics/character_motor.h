@@ -49,6 +49,7 @@ namespace detail {
 // One Bullet object near a standing capsule, as a memo saw it.
 struct NearObject {
     const void* object = nullptr;  // compared only, never dereferenced
+    std::uint64_t order = 0;       // kind and slot in the world: sorts alike in every run
     float pose[12]{};              // its world transform: basis rows, then origin
     int shape_revision = 0;        // counts a compound's child changes
     bool operator==(const NearObject&) const = default;

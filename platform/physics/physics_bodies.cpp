@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine/object.h"
+#include "platform/engine/portable_math.h"
 #include "platform/physics/physics_impl.h"
 
 namespace vt {
@@ -39,7 +40,7 @@ void DynamicsWorld::predictUnconstraintMotion(btScalar time_step) {
 float drag_to_damping(float drag) {
     if (!(drag > 0)) return 0;
     // Bullet scales velocity by (1 - d)^dt; we want 1 / (1 + drag * dt) per step.
-    float d = 1.0f - std::pow(1.0f + drag * kFixedDt, -1.0f / kFixedDt);
+    float d = 1.0f - portable::pow(1.0f + drag * kFixedDt, -1.0f / kFixedDt);
     return std::clamp(d, 0.0f, 1.0f);
 }
 
