@@ -13,7 +13,9 @@ namespace {
 constexpr int kSeeds = 400;
 constexpr int kShards = 8;  // separate tests, so that a parallel run spreads them
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VT_EMULATED_TESTS)
+constexpr int kStride = 20;  // a whole demo per seed, under the emulator: every 20th seed
+#elif defined(__SANITIZE_ADDRESS__)
 constexpr int kStride = 8;  // about ten times slower there: every 8th seed
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)

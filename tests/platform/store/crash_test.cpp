@@ -16,6 +16,7 @@
 
 #include "platform/store/sqlite_store.h"
 #include "tests/platform/store/sqlite_raw.h"
+#include "tests/support/emulated.h"
 #include "tests/support/temp_dir.h"
 
 namespace vt {
@@ -94,9 +95,10 @@ void expect_nothing_moved_aside(const test::TempDir& dir) {
         EXPECT_EQ(entry.path().string().find(".corrupt-"), std::string::npos) << entry.path();
 }
 
-// Delays from 0 (the kill lands while the file is created or opened) to 40 ms.
+// Delays from 0 (the kill lands while the file is created or opened) to 40 ms (times the
+// emulator's slowdown, so that the writer gets as far there).
 std::chrono::microseconds next_delay(std::mt19937& rng) {
-    return std::chrono::microseconds(std::uniform_int_distribution<int>(0, 40000)(rng));
+    return std::chrono::microseconds(std::uniform_int_distribution<int>(0, 40000 * vt::test::kEmulatorSlowdown)(rng));
 }
 
 TEST(StoreCrash, EveryReturnedWriteSurvivesAKill) {
