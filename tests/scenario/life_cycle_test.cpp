@@ -11,6 +11,7 @@
 
 #include "platform/stats/sqlite_stats_queue.h"
 #include "tests/support/console_run.h"
+#include "tests/support/emulated.h"
 #include "tests/support/temp_dir.h"
 
 namespace vt::test {
@@ -59,6 +60,7 @@ TEST(LifeCycleScenario, LowMemoryLogsWhatItFreedAndHeadlessHasNoContextToLose) {
 // went to the background: the coins it earned, a setting and the statistics events are
 // all in the files the next launch reads.
 TEST(LifeCycleScenario, KilledInTheBackgroundLosesNothing) {
+    if (kEmulated) GTEST_SKIP() << "starts the game as a program of its own";
     TempDir dir;
     const std::string store = dir.file("profile.db");
     int to_game[2], from_game[2];

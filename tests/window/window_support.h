@@ -19,6 +19,8 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
+#include "tests/support/emulated.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 #define VT_SANITIZED 1
 #elif defined(__has_feature)
@@ -65,7 +67,8 @@ inline double changed_share(const Picture& a, const Picture& b, int tolerance, i
     return n ? static_cast<double>(changed) / static_cast<double>(n) : 0;
 }
 
-inline bool xvfb_available() { return std::system("command -v Xvfb >/dev/null 2>&1") == 0; }
+// False in the emulated suite too: the window tests start the game as a program of its own.
+inline bool xvfb_available() { return !kEmulated && std::system("command -v Xvfb >/dev/null 2>&1") == 0; }
 
 // Runs `script` in a window of the screen size given; returns the game's exit status
 // (-1 when it could not run). `args` are extra options.
