@@ -208,13 +208,6 @@ int Console::run(std::istream& in) {
     return failed_ ? 1 : 0;
 }
 
-namespace {
-std::string autoplay_script(const Host& h) {
-    std::string dir = h.options().content.empty() ? default_content_dir() : h.options().content;
-    return dir + "/scripts/autoplay.txt";
-}
-}  // namespace
-
 int run_headless(const Options& given, std::istream& in, std::ostream& out) {
     Options options = given;
     if (options.autoplay) {
@@ -224,11 +217,20 @@ int run_headless(const Options& given, std::istream& in, std::ostream& out) {
     }
     Host host(options, true);
     Console console(host, out);
-    if (options.autoplay || !options.script.empty()) {
-        std::string path = options.autoplay ? autoplay_script(host) : options.script;
-        std::ifstream f(path);
+    if (options.autoplay) {
+        // The demo script is content: it comes through the same reader as the scenes.
+        std::string text, error;
+        if (!host.world().assets().read("scripts/autoplay.txt", text, error)) {
+            out << "error: cannot read " << error << '\n';
+            return 1;
+        }
+        std::istringstream f(text);
+        return console.run(f);
+    }
+    if (!options.script.empty()) {
+        std::ifstream f(options.script);
         if (!f) {
-            out << "error: cannot read " << path << '\n';
+            out << "error: cannot read " << options.script << '\n';
             return 1;
         }
         return console.run(f);

@@ -1,4 +1,5 @@
 #include "app/host.h"
+#include "app/paths.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -20,15 +21,13 @@
 
 namespace vt::app {
 
-std::string default_content_dir() {
-    if (const char* env = std::getenv("VANTORR_CONTENT")) return env;
-    return VT_DEFAULT_CONTENT_DIR;
-}
-
+// A file store without --store lives in the per-user data folder, and SQLite's
+// temporary files with it.
 std::string store_path_for(const Options& options) {
     if (!options.store.empty()) return options.store;
     if (options.autoplay) return ":memory:";
-    return default_store_path();
+    const std::string folder = data_folder();
+    return folder.empty() ? folder : folder + "settings.db";
 }
 
 Host::Host(const Options& options, bool manual_clock, std::shared_ptr<TemplateCache> templates) : options_(options) {
@@ -37,6 +36,7 @@ Host::Host(const Options& options, bool manual_clock, std::shared_ptr<TemplateCa
     else clock = std::make_unique<RealClock>();
     world_ = std::make_unique<World>(std::move(clock), options_.content.empty() ? default_content_dir() : options_.content,
                                      std::move(templates));
+    if (!world_->assets().valid()) log_error("content: ", world_->assets().error());
     std::uint64_t seed = options_.seed ? *options_.seed
                                        : static_cast<std::uint64_t>(
                                              std::chrono::steady_clock::now().time_since_epoch().count());
@@ -57,6 +57,9 @@ Host::~Host() {
 void Host::install_services() {
     // Stored settings: the per-user file, a chosen file, or one that lasts this run.
     std::string store_path = store_path_for(options_);
+    // A phone has no system-wide temporary folder: SQLite's go under the app's own.
+    if (options_.store.empty() && !store_path.empty() && store_path != ":memory:")
+        set_sqlite_temp_folder((std::filesystem::path(store_path).parent_path() / "tmp").string());
     std::unique_ptr<Store> store = open_store(store_path);
     // The statistics queue lives beside a store file, in a file of its own; a store the
     // run cannot keep (a device, a folder, a file it cannot read) gets nothing beside it.

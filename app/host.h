@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/options.h"
+#include "app/paths.h"
 #include "platform/engine/world.h"
 
 namespace vt::app {
@@ -42,7 +43,6 @@ private:
     std::unique_ptr<World> world_;
 };
 
-std::string default_content_dir();
 // The store a run with these options plays on: --store, else ":memory:" for the autoplay
 // demo (a fresh profile that never spends the player's coins), else the per-user file.
 std::string store_path_for(const Options& options);

@@ -4,7 +4,7 @@
 set -e
 PKGS="cmake ccache g++ clang libclang-rt-14-dev make pkg-config git python3 libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev \
 nlohmann-json3-dev libtinygltf-dev libbullet-dev librecast-dev libsdl2-dev libimgui-dev libstb-dev libgl-dev libgl1-mesa-dri \
-fonts-dejavu-core xvfb xauth python3-numpy vorbis-tools libc++-14-dev libc++abi-14-dev"
+libphysfs-dev libgles-dev fonts-dejavu-core xvfb xauth python3-numpy vorbis-tools libc++-14-dev libc++abi-14-dev"
 [ $# -gt 0 ] && PKGS="$*"
 missing=""
 for p in $PKGS; do

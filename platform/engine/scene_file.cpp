@@ -1,8 +1,5 @@
 #include "platform/engine/scene_file.h"
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/engine/reflect.h"
 
@@ -46,17 +43,6 @@ bool depth_ok(const std::string& text, int limit) {
             if (++depth > limit) return false;
         } else if (ch == ']' || ch == '}') --depth;
     }
-    return true;
-}
-
-bool read_file(const std::string& path, std::string& out) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
     return true;
 }
 
@@ -346,23 +332,21 @@ std::shared_ptr<SceneDesc> read_scene_text(const std::string& file, const std::s
     return read_text(file, text, is_template, templates, chain, error, progress);
 }
 
-std::shared_ptr<SceneDesc> read_scene_file(const std::string& path, TemplateCache& templates, std::string& error,
-                                           std::atomic<float>* progress) {
+std::shared_ptr<SceneDesc> read_scene_file(const Assets& assets, const std::string& name, TemplateCache& templates,
+                                           std::string& error, std::atomic<float>* progress) {
     std::string text;
-    if (!read_file(path, text)) {
-        error = path + ": file not found";
+    std::string file = assets.where(name);
+    if (!assets.exists(name) || !assets.read(name, text, error)) {
+        error = file + ": file not found";
         return nullptr;
     }
-    return read_scene_text(path, text, false, templates, error, progress);
+    return read_scene_text(file, text, false, templates, error, progress);
 }
 
-std::string TemplateCache::path_of(const std::string& name) const {
-    return content_dir_ + "/templates/" + name + ".json";
-}
+std::string TemplateCache::path_of(const std::string& name) const { return "templates/" + name + ".json"; }
 
 bool TemplateCache::exists(const std::string& name) const {
-    std::error_code ec;
-    return valid_asset_name(name) && std::filesystem::is_regular_file(path_of(name), ec);
+    return valid_asset_name(name) && assets_->exists(path_of(name));
 }
 
 void TemplateCache::clear() {
@@ -396,8 +380,8 @@ std::shared_ptr<const SceneDesc> TemplateCache::load(const std::string& name, st
     auto it = cache_.find(name);
     if (it != cache_.end()) return it->second;
     std::string text;
-    std::string file = path_of(name);
-    if (!read_file(file, text)) {
+    std::string file = assets_->where(path_of(name));
+    if (!assets_->exists(path_of(name)) || !assets_->read(path_of(name), text, error)) {
         error = "no template named \"" + name + "\" (" + file + ")";
         return nullptr;
     }

@@ -20,6 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/assets.h"
 #include "platform/engine/math.h"
 
 namespace vt {
@@ -63,26 +64,28 @@ bool valid_asset_name(const std::string& name);
 
 class TemplateCache {
 public:
-    explicit TemplateCache(std::string content_dir) : content_dir_(std::move(content_dir)) {}
+    explicit TemplateCache(std::shared_ptr<const Assets> assets) : assets_(std::move(assets)) {}
     // Thread-safe; nullptr with `error` set when missing or invalid.
     std::shared_ptr<const SceneDesc> get(const std::string& name, std::string& error);
     bool exists(const std::string& name) const;
     std::string path_of(const std::string& name) const;
+    const std::shared_ptr<const Assets>& assets() const { return assets_; }
     void clear();
 
     // `chain` holds the templates being read above this one, to refuse cycles.
     std::shared_ptr<const SceneDesc> load(const std::string& name, std::vector<std::string>& chain, std::string& error);
 
 private:
-    std::string content_dir_;
+    std::shared_ptr<const Assets> assets_;
     std::recursive_mutex mutex_;
     std::unordered_map<std::string, std::shared_ptr<const SceneDesc>> cache_;
 };
 
-// Reads and checks a scene file. nullptr with `error` set (one line naming the file,
-// the object path and the field) when refused. `progress` goes from 0 to 0.9.
-std::shared_ptr<SceneDesc> read_scene_file(const std::string& path, TemplateCache& templates, std::string& error,
-                                           std::atomic<float>* progress = nullptr);
+// Reads and checks a scene file (a content name, "scenes/MainMenu.json"). nullptr with
+// `error` set (one line naming the file, the object path and the field) when refused.
+// `progress` goes from 0 to 0.9.
+std::shared_ptr<SceneDesc> read_scene_file(const Assets& assets, const std::string& name, TemplateCache& templates,
+                                           std::string& error, std::atomic<float>* progress = nullptr);
 // Checks text as a scene (or, with is_template, a template) file named `file`.
 std::shared_ptr<SceneDesc> read_scene_text(const std::string& file, const std::string& text, bool is_template,
                                            TemplateCache& templates, std::string& error,

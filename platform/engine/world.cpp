@@ -17,7 +17,9 @@ constexpr int kMaxPhysicsStepsPerFrame = 16;
 
 World::World(std::unique_ptr<Clock> clock, std::string content_dir, std::shared_ptr<TemplateCache> templates)
     : clock_(std::move(clock)), content_dir_(std::move(content_dir)), templates_(std::move(templates)) {
-    if (!templates_) templates_ = std::make_shared<TemplateCache>(content_dir_);
+    // A cache shared by several worlds brings its reader with it.
+    if (!templates_) templates_ = std::make_shared<TemplateCache>(std::make_shared<const Assets>(content_dir_));
+    assets_ = templates_->assets();
     previous_ = g_current;
     g_current = this;
 }
@@ -241,7 +243,7 @@ std::shared_ptr<SceneDesc> World::read_scene(const std::string& name, std::atomi
         return nullptr;
     }
     std::string error;
-    auto desc = read_scene_file(content_dir_ + "/scenes/" + name + ".json", *templates_, error, progress);
+    auto desc = read_scene_file(*assets_, "scenes/" + name + ".json", *templates_, error, progress);
     if (!desc) log_error(error);
     return desc;
 }

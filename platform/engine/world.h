@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/engine/assets.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/gui.h"
 #include "platform/engine/input.h"
@@ -131,7 +132,10 @@ public:
     void activity_changed() { ++activity_version_; }
 
     // --- scenes and content
+    // The content this run reads (a folder or a pack), and the one reader of it.
     const std::string& content_dir() const { return content_dir_; }
+    const Assets& assets() const { return *assets_; }
+    std::shared_ptr<const Assets> shared_assets() const { return assets_; }
     const std::string& active_scene() const { return active_scene_; }
     // Replaces the scene at the end of the frame.
     void load_scene(const std::string& name);
@@ -200,6 +204,7 @@ private:
 
     std::unique_ptr<Clock> clock_;
     std::string content_dir_;
+    std::shared_ptr<const Assets> assets_;
     TimeState time_;
     double physics_acc_ = 0;
     std::vector<std::unique_ptr<Object>> roots_;

@@ -394,7 +394,7 @@ bool DesktopFront::open(const FrontConfig& config) {
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr;
-    m.gui.load_fonts();
+    m.gui.load_fonts(config.content.get());
     ImGui_ImplSDL2_InitForOpenGL(m.window, m.gl);
     // The UI's shaders, buffers and font texture; the font's pixels stay in ImGui's atlas.
     auto ui_init = [] { return ImGui_ImplOpenGL3_Init("#version 330 core"); };

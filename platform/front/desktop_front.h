@@ -9,6 +9,7 @@
 #include <string>
 
 namespace vt {
+class Assets;
 class World;
 namespace front {
 
@@ -31,6 +32,8 @@ struct FrontConfig {
     // The system sends the app to the background (true) or brings it back (false).
     std::function<void(bool)> on_background;
     std::function<void()> on_low_memory;  // the system reports low memory
+    // The content the UI font is read from.
+    std::shared_ptr<const Assets> content;
 };
 
 // Whether a window can be opened here (a display and SDL's video driver).

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <cstring>
 
 #include <stb/stb_image.h>
 
@@ -40,11 +38,12 @@ Object* menu_gun_of(Object& o) {
     return nullptr;
 }
 
-// The bytes of content/sprites/NAME.png; empty when it cannot be read. The one place
-// the painter reads a file.
+// The bytes of sprites/NAME.png, read through the run's content reader; empty when it
+// cannot be read.
 std::string read_picture_file(const World& world, const std::string& name) {
-    std::ifstream in(world.content_dir() + "/sprites/" + name + ".png", std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string bytes, error;
+    if (!world.assets().read("sprites/" + name + ".png", bytes, error)) return {};
+    return bytes;
 }
 
 // The part of a picture of `aspect` (width / height) that covers `r` without stretching:
@@ -117,20 +116,23 @@ void ImGuiPass::release_pictures() {
     pictures_.clear();
 }
 
-void ImGuiPass::load_fonts() {
+void ImGuiPass::load_fonts(const Assets* content) {
     ImGuiIO& io = ImGui::GetIO();
-    const char* candidates[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-                                "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
     // Latin, Latin-1 and the curly quotes the briefing texts use.
     static const ImWchar ranges[] = {0x0020, 0x00FF, 0x2010, 0x2027, 0};
-    for (const char* path : candidates) {
-        std::error_code ec;
-        if (std::filesystem::exists(path, ec)) {
-            font_ = io.Fonts->AddFontFromFileTTF(path, 48.0f, nullptr, ranges);
-            if (font_) break;
-        }
+    std::string bytes, error;
+    font_ = nullptr;
+    if (content && content->read(kUiFont, bytes, error) && !bytes.empty()) {
+        // The atlas owns and frees the copy it is given.
+        void* data = IM_ALLOC(bytes.size());
+        std::memcpy(data, bytes.data(), bytes.size());
+        font_ = io.Fonts->AddFontFromMemoryTTF(data, static_cast<int>(bytes.size()), 48.0f, nullptr, ranges);
+        if (!font_) error = content->where(kUiFont) + ": not a font";
     }
-    if (!font_) font_ = io.Fonts->AddFontDefault();
+    if (!font_) {
+        log_error("front: the UI font cannot be read (", error, "); using ImGui's own");
+        font_ = io.Fonts->AddFontDefault();
+    }
 }
 
 void ImGuiPass::text_centered(ImDrawList* dl, const std::string& text, ImVec2 centre, float size, ImU32 col) {

@@ -13,6 +13,7 @@
 #include "platform/ui/event_system.h"
 
 namespace vt {
+class Assets;
 class World;
 namespace front {
 
@@ -29,7 +30,9 @@ public:
     // pictures (all images but the "Platform" turntable) are not painted.
     std::function<void(const MenuGun&)> draw_menu_gun;
 
-    void load_fonts();
+    // The UI font shipped in the content, the atlas's own when it cannot be read.
+    static constexpr const char* kUiFont = "fonts/DejaVuSans-Bold.ttf";
+    void load_fonts(const Assets* content);
     void begin(int width, int height) {
         width_ = static_cast<float>(width);
         height_ = static_cast<float>(height);

@@ -1,11 +1,6 @@
 #include "platform/store/store.h"
 
-#include <cstdlib>
 #include <filesystem>
-#include <system_error>
-
-#include <pwd.h>
-#include <unistd.h>
 
 #include "platform/engine/log.h"
 #include "platform/engine/process_slot.h"
@@ -55,32 +50,6 @@ std::string store_file_problem(const std::string& path) {
     if (!std::filesystem::is_regular_file(path, ec)) return {};
     if (!store_detail::has_sqlite_header(path)) return "not a store file (it does not start as a SQLite database)";
     return {};
-}
-
-std::string default_store_path() {
-    namespace fs = std::filesystem;
-    fs::path base;
-    // The XDG rules say a relative value is to be ignored.
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg && fs::path(xdg).is_absolute()) {
-        base = xdg;
-    } else {
-        const char* home = std::getenv("HOME");
-        if (!home || !*home) {
-            const passwd* pw = getpwuid(getuid());
-            home = pw ? pw->pw_dir : nullptr;
-        }
-        if (!home || !*home) {
-            log_error("store: no home folder is known; settings will not be saved");
-            return {};
-        }
-        base = fs::path(home) / ".local" / "share";
-    }
-    fs::path dir = base / "vantorr";
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec) log_error("store: cannot create the folder ", dir.string(), ": ", ec.message());
-    return (dir / "settings.db").string();
 }
 
 }  // namespace vt

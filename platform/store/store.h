@@ -92,8 +92,4 @@ std::unique_ptr<Store> open_store(const std::string& path);
 // else's file (a regular file without SQLite's header), which is never to be touched.
 std::string store_file_problem(const std::string& path);
 
-// $XDG_DATA_HOME/vantorr/settings.db, or ~/.local/share/vantorr/settings.db; creates the
-// folder. Empty when no home folder is known (the error is logged).
-std::string default_store_path();
-
 }  // namespace vt

@@ -203,8 +203,7 @@ bool EventSystem::sprite_exists(const std::string& name, const std::string& who)
     if (!valid_asset_name(name)) {
         log_error(who, ": \"", name, "\" is not a valid picture name");
     } else {
-        std::error_code ec;
-        ok = std::filesystem::is_regular_file(world().content_dir() + "/sprites/" + name + ".png", ec);
+        ok = world().assets().exists("sprites/" + name + ".png");
         if (!ok) log_error(who, ": no picture \"", name, "\" (looked for sprites/", name, ".png)");
     }
     sprites_[name] = ok;

@@ -39,7 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.headless = true;
     options.store = ":memory:";
     options.seed = 1;
-    static const auto templates = std::make_shared<vt::TemplateCache>(vt::app::default_content_dir());
+    options.content = VT_DEFAULT_CONTENT_DIR;
+    static const auto templates =
+        std::make_shared<vt::TemplateCache>(std::make_shared<const vt::Assets>(options.content));
     vt::app::Host host(options, true, templates);
     std::ostringstream out;
     vt::app::Console console(host, out);

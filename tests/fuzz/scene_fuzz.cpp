@@ -7,7 +7,7 @@
 #include "platform/engine/scene_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static vt::TemplateCache templates(VT_DEFAULT_CONTENT_DIR);
+    static vt::TemplateCache templates(std::make_shared<const vt::Assets>(VT_DEFAULT_CONTENT_DIR));
     const std::string text(reinterpret_cast<const char*>(data), size);
     for (bool is_template : {false, true}) {
         std::string error;

@@ -77,7 +77,7 @@ TEST(Acceptance, ARefusedSceneFileIsNamedAndTheMenuStays) {
         {"Expands", R"({"objects":[{"template":"Blowup/T10"}]})", "expands to more than"},
     };
     TempDir dir;
-    fs::copy(app::default_content_dir(), dir.path(), fs::copy_options::recursive);
+    fs::copy(VT_DEFAULT_CONTENT_DIR, dir.path(), fs::copy_options::recursive);
     // Ten levels of ten copies each: 10^10 objects if nothing stopped it.
     fs::create_directories(dir.path() / "templates/Blowup");
     std::ofstream(dir.path() / "templates/Blowup/T0.json") << R"({"object":{"name":"leaf"}})";

@@ -332,7 +332,7 @@ TEST(GameScenario, ABrokenContentFileIsRefusedWithTheFoundationsErrorAndTheRunEn
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir("content");
-        fs::copy(app::default_content_dir(), dir.path(), fs::copy_options::recursive);
+        fs::copy(VT_DEFAULT_CONTENT_DIR, dir.path(), fs::copy_options::recursive);
         const fs::path broken = dir.path() / c.file;
         std::string text;
         {

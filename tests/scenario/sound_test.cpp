@@ -12,6 +12,7 @@
 #include "app/host.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/null_audio_backend.h"
+#include "tests/support/content.h"
 #include "tests/support/world_fixture.h"
 
 namespace vt::test {
@@ -42,12 +43,12 @@ void collect(const nlohmann::json& j, std::set<std::string>& clips, std::set<std
 
 class ShippedSounds : public WorldTest {
 protected:
-    ShippedSounds() : WorldTest(app::default_content_dir()) {}
+    ShippedSounds() : WorldTest(shipped_content()) {}
 };
 
 TEST_F(ShippedSounds, EveryNamedClipPlaysAndTheGunsSoundTheirKind) {
     std::set<std::string> clips, families, gunshots;
-    for (const auto& e : fs::recursive_directory_iterator(app::default_content_dir()))
+    for (const auto& e : fs::recursive_directory_iterator(VT_DEFAULT_CONTENT_DIR))
         if (e.path().extension() == ".json") collect(nlohmann::json::parse(std::ifstream(e.path())), clips, families, gunshots);
     audio().set_backend(nullptr);
     for (const std::string& family : families)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/console.h"
+#include "tests/support/content.h"
 #include "platform/engine/log.h"
 
 namespace vt::test {
@@ -32,6 +33,7 @@ inline app::Options headless_options(app::Options options) {
     options.headless = true;
     if (options.store.empty()) options.store = ":memory:";
     if (!options.seed) options.seed = 1;
+    if (options.content.empty()) options.content = shipped_content();
     return options;
 }
 

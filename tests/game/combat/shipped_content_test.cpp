@@ -13,13 +13,14 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "tests/game/combat/combat_fixture.h"
+#include "tests/support/content.h"
 
 namespace vt::test {
 namespace {
 
 class ShippedContentTest : public CombatTest {
 protected:
-    ShippedContentTest() { content_ = std::string(VT_TEST_FIXTURES) + "/../../content"; }
+    ShippedContentTest() { content_ = shipped_content(); }
 };
 
 // Whichever way the enemy faces, a correction turns the view toward its centre line:

@@ -8,6 +8,7 @@
 
 #include "platform/device/device_services.h"
 #include "platform/store/memory_store.h"
+#include "tests/support/content.h"
 #include "tests/support/game_fixture.h"
 
 namespace vt::test {
@@ -23,7 +24,6 @@ protected:
     }
 };
 
-inline std::string shipped_content() { return std::string(VT_TEST_FIXTURES) + "/../../content"; }
 
 class SettingsTest : public GameTest {
 protected:

@@ -22,7 +22,7 @@ TEST_F(UiTemplatesTest, EveryTemplateMakesACopyWithoutErrors) {
 }
 
 TEST_F(UiTemplatesTest, ASceneAddsTheRewardedVideoComponentWithItsRewardToTheButton) {
-    TemplateCache cache(shipped_content());
+    TemplateCache cache(std::make_shared<const Assets>(shipped_content()));
     std::string error;
     auto desc = read_scene_text("Inline",
                                 R"({ "objects": [

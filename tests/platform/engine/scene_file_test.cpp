@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"../scenes/Tagged", "not a valid scene name"}));
 
 TEST(SceneText, DeepNestingIsRefusedWithoutTouchingTheStack) {
-    TemplateCache cache(test::fixtures("engine"));
+    TemplateCache cache(std::make_shared<const Assets>(test::fixtures("engine")));
     std::string error;
     std::string deep = "{\"objects\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
     EXPECT_EQ(read_scene_text("Deep.json", deep, false, cache, error), nullptr);
@@ -166,7 +166,7 @@ TEST(SceneText, NumbersThatDoNotFitAndTrailingBytesAreRefused) {
         {std::string(R"({"objects":[]})") + '\0' + "garbage", "X.json: holds a NUL byte"},
         {std::string(R"({"objects":[]})") + '\0', "X.json: holds a NUL byte"},
     };
-    TemplateCache cache(test::fixtures("engine"));
+    TemplateCache cache(std::make_shared<const Assets>(test::fixtures("engine")));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         std::string error;
@@ -192,7 +192,7 @@ TEST(SceneText, NestedTemplatesExpandingBeyondTheLimitAreRefused) {
         std::ofstream(content.file("templates/L" + std::to_string(level) + ".json"))
             << R"({"object":{"name":"n","children":[)" << children << "]}}";
     }
-    TemplateCache cache(content.path().string());
+    TemplateCache cache(std::make_shared<const Assets>(content.path().string()));
     std::string error;
     EXPECT_EQ(read_scene_text("Bomb.json", R"({"objects":[{"template":"L10"}]})", false, cache, error), nullptr);
     EXPECT_NE(error.find("expands to more than 100000 objects"), std::string::npos) << error;

@@ -256,39 +256,5 @@ TEST(GameStore, DefaultsToMemoryAndCanBeReplaced) {
     EXPECT_NE(dynamic_cast<MemoryStore*>(open_store(":memory:").get()), nullptr);
 }
 
-class EnvVar {
-public:
-    EnvVar(const char* name, const char* value) : name_(name) {
-        const char* old = std::getenv(name);
-        had_ = old != nullptr;
-        if (had_) old_ = old;
-        if (value) setenv(name, value, 1); else unsetenv(name);
-    }
-    ~EnvVar() {
-        if (had_) setenv(name_, old_.c_str(), 1); else unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    bool had_;
-    std::string old_;
-};
-
-TEST(DefaultStorePath, FollowsXdgDataHomeThenHome) {
-    test::TempDir dir;
-    const std::string xdg = dir.file("data");
-    {
-        EnvVar x("XDG_DATA_HOME", xdg.c_str());
-        EXPECT_EQ(default_store_path(), xdg + "/vantorr/settings.db");
-        EXPECT_TRUE(std::filesystem::is_directory(xdg + "/vantorr"));
-    }
-    EnvVar home("HOME", dir.path().c_str());
-    for (const char* ignored : {static_cast<const char*>(nullptr), "", "relative/dir"}) {
-        EnvVar x("XDG_DATA_HOME", ignored);
-        EXPECT_EQ(default_store_path(), dir.file(".local/share/vantorr/settings.db"));
-    }
-    EXPECT_TRUE(std::filesystem::is_directory(dir.file(".local/share/vantorr")));
-}
-
 }  // namespace
 }  // namespace vt
