@@ -82,27 +82,37 @@ const Audio::Clip& Audio::find_clip(std::string_view name, std::string_view who)
         log_error(who, ": \"", clip, "\" is not a valid sound clip name");
         return c;
     }
-    const std::string base = (dir.empty() ? std::string() : dir + "/") + "sounds/" + clip;
-    std::vector<std::string> files;
-    for (const char* ext : {".wav", ".ogg"})
-        if (sound_file_exists(base + ext)) {
-            files.push_back(base + ext);
-            break;
-        }
-    if (files.empty())
-        for (const std::string& f : sound_folder(base)) files.push_back(base + "/" + f);
-    if (files.empty()) {
+    // One file, or a folder of variants: content names, read through the world's reader.
+    const std::string base = "sounds/" + clip;
+    std::vector<std::string> names;
+    if (w) {
+        for (const char* ext : {".wav", ".ogg"})
+            if (w->assets().exists(base + ext)) {
+                names.push_back(base + ext);
+                break;
+            }
+        if (names.empty())
+            for (const std::string& f : w->assets().list(base))
+                if (is_ogg_name(f) || (f.size() > 4 && f.compare(f.size() - 4, 4, ".wav") == 0))
+                    names.push_back(base + "/" + f);
+    }
+    if (names.empty()) {
         log_error(who, ": no sound clip \"", clip, "\" (looked for sounds/", clip, ".wav, .ogg and sounds/", clip, "/)");
         return c;
     }
-    for (const std::string& file : files) {
-        if (loaded_.count(file)) continue;
-        std::string error;
-        if (!backend_->load(clip, file, error)) {
-            log_error(who, ": sound clip \"", clip, "\" cannot be read: ", error);
-            return c;
+    std::vector<std::string> files;
+    for (const std::string& name : names) {
+        std::string file = w->assets().where(name);
+        if (!loaded_.count(file)) {
+            auto bytes = std::make_shared<SoundBytes>();
+            std::string error;
+            if (!w->assets().read(name, *bytes, error) || !backend_->load(clip, file, std::move(bytes), error)) {
+                log_error(who, ": sound clip \"", clip, "\" cannot be read: ", error);
+                return c;
+            }
+            loaded_.insert(file);
         }
-        loaded_.insert(file);
+        files.push_back(std::move(file));
     }
     c.files = std::move(files);
     c.ready = true;

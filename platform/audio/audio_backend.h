@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/audio/spatial.h"
+#include "platform/audio/sound_files.h"
 #include "platform/engine/math.h"
 
 namespace vt {
@@ -40,8 +41,11 @@ struct VoiceRequest {
 class AudioBackend {
 public:
     virtual ~AudioBackend() = default;
-    // Makes the clip at `file` ready to play; false with `error` set when it cannot be read.
-    virtual bool load(const std::string& clip, const std::string& file, std::string& error) = 0;
+    // Makes the clip ready to play from `bytes`, the content of `file` (read through the
+    // world's Assets; `file` keys it and names it in messages); false with `error` set
+    // when it cannot be decoded.
+    virtual bool load(const std::string& clip, const std::string& file, std::shared_ptr<const SoundBytes> bytes,
+              std::string& error) = 0;
     virtual void play(VoiceId id, const VoiceRequest& r) = 0;
     // Unknown or finished voices are ignored.
     virtual void stop(VoiceId id) = 0;

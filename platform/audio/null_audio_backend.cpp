@@ -14,10 +14,10 @@ NullAudioBackend::NullAudioBackend() {
     };
 }
 
-bool NullAudioBackend::load(const std::string&, const std::string& file, std::string& error) {
-    SoundBytes bytes;
+bool NullAudioBackend::load(const std::string&, const std::string& file, std::shared_ptr<const SoundBytes> bytes,
+                            std::string& error) {
     ClipData info;
-    if (!read_sound_file(file, bytes, error) || !decode_clip(file, bytes, false, info, error)) return false;
+    if (!decode_clip(file, *bytes, false, info, error)) return false;
     lengths_[file] = info.seconds;
     return true;
 }

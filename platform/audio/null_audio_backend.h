@@ -33,7 +33,8 @@ public:
 
     NullAudioBackend();
 
-    bool load(const std::string& clip, const std::string& file, std::string& error) override;
+    bool load(const std::string& clip, const std::string& file, std::shared_ptr<const SoundBytes> bytes,
+              std::string& error) override;
     void play(VoiceId id, const VoiceRequest& r) override;
     void stop(VoiceId id) override;
     bool playing(VoiceId id) const override;

@@ -86,10 +86,9 @@ SdlAudioBackend::~SdlAudioBackend() {
 
 bool SdlAudioBackend::ok() const { return impl_->device != 0; }
 
-bool SdlAudioBackend::load(const std::string&, const std::string& file, std::string& error) {
+bool SdlAudioBackend::load(const std::string&, const std::string& file, std::shared_ptr<const SoundBytes> bytes,
+                           std::string& error) {
     if (impl_->clips.count(file) || impl_->music.count(file)) return true;
-    auto bytes = std::make_shared<SoundBytes>();
-    if (!read_sound_file(file, *bytes, error)) return false;
     if (is_ogg_name(file)) {
         auto s = OggStream::open(bytes, error);
         if (!s) {

@@ -1,9 +1,6 @@
 #include "platform/audio/sound_files.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "platform/audio/wav.h"
 
@@ -12,39 +9,7 @@
 
 namespace vt {
 
-bool read_sound_file(const std::string& path, SoundBytes& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + path;
-        return false;
-    }
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        error = "cannot read " + path;
-        return false;
-    }
-    return true;
-}
-
-bool sound_file_exists(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
-}
-
 bool is_ogg_name(const std::string& file) { return file.size() > 4 && file.compare(file.size() - 4, 4, ".ogg") == 0; }
-
-std::vector<std::string> sound_folder(const std::string& dir) {
-    std::vector<std::string> out;
-    std::error_code ec;
-    if (!std::filesystem::is_directory(dir, ec)) return out;
-    for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
-        std::string name = e.path().filename().string();
-        const bool wav = name.size() > 4 && name.compare(name.size() - 4, 4, ".wav") == 0;
-        if ((wav || is_ogg_name(name)) && e.is_regular_file(ec)) out.push_back(std::move(name));
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
 
 bool decode_clip(const std::string& file, const SoundBytes& bytes, bool samples, ClipData& out, std::string& error) {
     if (!is_ogg_name(file)) {

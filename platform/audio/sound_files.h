@@ -1,7 +1,6 @@
 #pragma once
-// Every read of a sound file goes through here: clips (WAV, or Ogg Vorbis decoded when
-// loaded) and music (Ogg Vorbis, decoded while it plays). Reading is from the content
-// folder today; the content pack reader takes over these three functions.
+// What a sound file holds: clips (WAV, or Ogg Vorbis decoded when loaded) and music (Ogg
+// Vorbis, decoded while it plays). The bytes come through the world's Assets.
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,11 +10,6 @@ struct stb_vorbis;
 namespace vt {
 
 using SoundBytes = std::vector<unsigned char>;
-
-bool read_sound_file(const std::string& path, SoundBytes& out, std::string& error);
-bool sound_file_exists(const std::string& path);
-// The .wav and .ogg files directly in `dir`, sorted; empty when it is not a folder.
-std::vector<std::string> sound_folder(const std::string& dir);
 
 bool is_ogg_name(const std::string& file);
 

@@ -1,11 +1,10 @@
 #include "platform/audio/wav.h"
 
-#include "platform/audio/sound_files.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <vector>
 
 namespace vt {
@@ -82,8 +81,13 @@ bool parse_wav(const std::vector<unsigned char>& bytes, const std::string& name,
 }
 
 bool read_wav_info(const std::string& path, WavInfo& info, std::string& error) {
-    std::vector<unsigned char> bytes;
-    return read_sound_file(path, bytes, error) && parse_wav(bytes, path, info, nullptr, error);
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in && !in.eof()) {
+        error = "cannot open " + path;
+        return false;
+    }
+    return parse_wav(bytes, path, info, nullptr, error);
 }
 
 bool write_wav_mono16(const std::string& path, int sample_rate, const std::vector<float>& samples, std::string& error) {

@@ -20,7 +20,7 @@ struct WavInfo {
 // it is not one; `name` only names it in the error.
 bool parse_wav(const std::vector<unsigned char>& bytes, const std::string& name, WavInfo& info,
                std::vector<float>* mono, std::string& error);
-// The same for a file.
+// The same for a file on disk (tools and tests; the game reads its clips as content).
 bool read_wav_info(const std::string& path, WavInfo& info, std::string& error);
 // Writes 16-bit mono PCM; samples are -1..1 (clipped). False with `error` set on failure.
 bool write_wav_mono16(const std::string& path, int sample_rate, const std::vector<float>& samples, std::string& error);

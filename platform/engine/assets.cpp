@@ -180,18 +180,31 @@ std::unique_ptr<AssetStream> Assets::open(std::string_view name, std::string& er
     return std::make_unique<AssetStream>(mount_, f);
 }
 
-bool Assets::read(std::string_view name, std::string& out, std::string& error) const {
-    auto s = open(name, error);
+namespace {
+
+// A length the pack claims is not trusted for the allocation: read in pieces.
+template <class Bytes>
+bool read_whole(const Assets& assets, std::string_view name, Bytes& out, std::string& error) {
+    auto s = assets.open(name, error);
     if (!s) return false;
-    // A length the pack claims is not trusted for the allocation: read in pieces.
     out.clear();
     char buf[16384];
-    while (std::size_t got = s->read(buf, sizeof buf)) out.append(buf, got);
+    while (std::size_t got = s->read(buf, sizeof buf)) out.insert(out.end(), buf, buf + got);
     if (!s->error().empty() || !s->at_end()) {
-        error = where(name) + ": " + (s->error().empty() ? std::string("read error") : s->error());
+        error = assets.where(name) + ": " + (s->error().empty() ? std::string("read error") : s->error());
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool Assets::read(std::string_view name, std::string& out, std::string& error) const {
+    return read_whole(*this, name, out, error);
+}
+
+bool Assets::read(std::string_view name, std::vector<unsigned char>& out, std::string& error) const {
+    return read_whole(*this, name, out, error);
 }
 
 std::vector<std::string> Assets::list(std::string_view folder) const {

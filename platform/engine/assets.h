@@ -63,6 +63,7 @@ public:
     bool exists(std::string_view name) const;
     // The whole file into `out`; false with `error` set ("<where>: no such file", ...).
     bool read(std::string_view name, std::string& out, std::string& error) const;
+    bool read(std::string_view name, std::vector<unsigned char>& out, std::string& error) const;
     // nullptr with `error` set when the file cannot be opened.
     std::unique_ptr<AssetStream> open(std::string_view name, std::string& error) const;
     // The names of the files directly inside `folder` ("sounds"), sorted; folders left out.

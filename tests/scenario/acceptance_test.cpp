@@ -120,7 +120,7 @@ TEST(Acceptance, ALevelWhoseTemplatesAreRefusedIsNotLoaded) {
     };
     for (const Case& c : cases) {
         TempDir dir;
-        fs::copy(app::default_content_dir(), dir.path(), fs::copy_options::recursive);
+        fs::copy(VT_DEFAULT_CONTENT_DIR, dir.path(), fs::copy_options::recursive);
         for (const std::string& t : c.templates) {
             const fs::path file = dir.path() / "templates" / (t + ".json");
             std::ifstream in(file);
@@ -147,7 +147,7 @@ TEST(Acceptance, ALevelWhoseTemplatesAreRefusedIsNotLoaded) {
 // guns as the kit's figures do, or the player buys a gun the shop never showed.
 TEST(Acceptance, TheShopsStatBarsOrderTheGunsAsTheLevelsWeaponsDo) {
     using nlohmann::json;
-    const fs::path content = app::default_content_dir();
+    const fs::path content = VT_DEFAULT_CONTENT_DIR;
     const json menu = json::parse(std::ifstream(content / "templates/Menus/MainMenu.json"));
     const json level = json::parse(std::ifstream(content / "scenes/GamePlay.json"));
     auto child = [](const json& o, const std::string& name) -> const json& {
