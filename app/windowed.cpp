@@ -113,6 +113,7 @@ int run_windowed(const Options& options) {
         else life.enter_foreground(host.world());
     };
     cfg.on_low_memory = [] { on_low_memory(); };
+    cfg.gles = options.gles;
     cfg.content = host.world().shared_assets();
     if (!front.open(cfg)) return -1;
     window_services() = {[&front] { return front.lose_context(); }, [&front] { return front.trim_memory(); }};

@@ -18,7 +18,7 @@ jobs=${VT_JOBS:-$(n=$(nproc); [ "$n" -gt 4 ] && n=4; echo "$n")}
 
 # What the arm64 sysroot holds: the -dev packages the build finds, and (through their
 # dependencies) every library the arm64 programs load under qemu.
-ARM64_PKGS="libsdl2-dev libsqlite3-dev nlohmann-json3-dev libtinygltf-dev libgtest-dev libgmock-dev libimgui-dev libstb-dev libgl-dev librecast-dev"
+ARM64_PKGS="libsdl2-dev libsqlite3-dev nlohmann-json3-dev libtinygltf-dev libgtest-dev libgmock-dev libimgui-dev libstb-dev libgl-dev librecast-dev libphysfs-dev libphysfs1 libgles-dev"
 # Left out of the sysroot: the C and C++ library headers (the cross compiler brings its own;
 # two copies would shadow each other) and programs nothing links.
 ARM64_SKIP='^(libc6-dev|libc-dev-bin|linux-libc-dev|libcrypt-dev|rpcsvc-proto|libstdc\+\+-[0-9]+-dev|libgcc-[0-9]+-dev|python3.*|libpython3.*|libllvm[0-9]+|libz3-[0-9]+|libgl1-mesa-dri|libicu[0-9]+|libxml2|libwayland-bin|dpkg|tar|sed|sysvinit-utils|media-types|sgml-base|xml-core|readline-common|libglib2.0-bin|libglib2.0-dev-bin|libglib2.0-data|xkb-data)$'

@@ -20,8 +20,10 @@
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 #include "platform/front/gl.h"
+#include "platform/front/gl_errors.h"
 #include "platform/front/nav_overlay.h"
 #include "platform/front/renderer.h"
+#include "platform/front/shaders.h"
 #include "platform/front/touch_controls.h"
 #include "platform/ui/canvas.h"
 #include "platform/front/ui_painter.h"
@@ -62,6 +64,7 @@ struct DesktopFront::Impl : WorldSystem {
     static constexpr int kMouseFinger = -1;  // the mouse as a finger, with --touch
     GpuResources gpu;  // before the renderer: its entry outlives it
     std::unique_ptr<Renderer> renderer = std::make_unique<Renderer>();
+    GlErrors gl_errors;
     ImGuiPass gui;
     World* world = nullptr;
     bool frame_open = false;
@@ -85,14 +88,35 @@ struct DesktopFront::Impl : WorldSystem {
 
     void frame_begin(double) override { present_and_begin(); }
 
-    // The window's GL context, made current. The one place its attributes are chosen.
+    // The window's GL context, made current, with its entry points loaded and its errors
+    // counted: desktop GL 3.3 core, or OpenGL ES 3.0 with --gles. The one place its
+    // attributes are chosen; runs again when the context is lost.
     bool make_context() {
+        const bool es = config.gles;
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         gl = SDL_GL_CreateContext(window);
         if (!gl) {
-            log_error("front: no OpenGL 3.3 context: ", SDL_GetError());
+            log_error("front: no ", es ? "OpenGL ES 3.0" : "OpenGL 3.3", " context: ", SDL_GetError());
             return false;
         }
         SDL_GL_MakeCurrent(window, gl);
+        const char* missing = "";
+        if (!load_gl(SDL_GL_GetProcAddress, &missing)) {
+            log_error("front: the GL driver lacks ", missing);
+            return false;
+        }
+        auto text = [](GLenum e) {
+            const auto* t = reinterpret_cast<const char*>(glGetString(e));
+            return t ? t : "?";
+        };
+        // ES names itself in its version string ("OpenGL ES 3.0 Mesa ..."); desktop GL does not.
+        log_info("front: context ", es ? "" : "OpenGL ", text(GL_VERSION), ", ", text(GL_RENDERER));
+        gl_errors.start(SDL_GL_GetProcAddress);
+        shaders::use_glsl_es(es);
         return true;
     }
 
@@ -100,6 +124,7 @@ struct DesktopFront::Impl : WorldSystem {
     // a frame's swap and the next frame's start, when no UI frame holds object names.
     bool lose_context() {
         gpu.release_all();
+        gl_errors.after_frame();
         SDL_GL_MakeCurrent(window, nullptr);
         SDL_GL_DeleteContext(gl);
         gl = nullptr;
@@ -315,6 +340,7 @@ struct DesktopFront::Impl : WorldSystem {
             renderer->add_ui_draw_calls(ui_draws);
             ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
             if (!pending_shot.empty()) save_shot(ww, wh);
+            gl_errors.after_frame();
             int cap = screen().target_frame_rate();
             SDL_GL_SetSwapInterval(cap > 0 ? 0 : 1);
             SDL_GL_SwapWindow(window);
@@ -359,10 +385,12 @@ DesktopFront::~DesktopFront() {
     }
     if (impl_->gl) {
         impl_->gpu.release_all();
+        impl_->gl_errors.after_frame();
         ImGui_ImplSDL2_Shutdown();
         ImGui::DestroyContext();
         impl_->renderer.reset();
         SDL_GL_DeleteContext(impl_->gl);
+        log_info("front: GL errors: ", impl_->gl_errors.count(), " (counted through ", impl_->gl_errors.how(), ")");
     }
     if (impl_->pad) SDL_GameControllerClose(impl_->pad);
     if (impl_->window) SDL_DestroyWindow(impl_->window);
@@ -376,11 +404,6 @@ bool DesktopFront::open(const FrontConfig& config) {
         log_error("front: SDL cannot start: ", SDL_GetError());
         return false;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     // Fingers come as finger events, each on its own; the mouse stays the mouse.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -397,7 +420,7 @@ bool DesktopFront::open(const FrontConfig& config) {
     m.gui.load_fonts(config.content.get());
     ImGui_ImplSDL2_InitForOpenGL(m.window, m.gl);
     // The UI's shaders, buffers and font texture; the font's pixels stay in ImGui's atlas.
-    auto ui_init = [] { return ImGui_ImplOpenGL3_Init("#version 330 core"); };
+    auto ui_init = [&m] { return ImGui_ImplOpenGL3_Init(m.config.gles ? "#version 300 es" : "#version 330 core"); };
     ui_init();
     m.gpu.add("ui", [] { ImGui_ImplOpenGL3_Shutdown(); }, ui_init);
     m.gpu.add("ui pictures", [&m] { m.gui.release_pictures(); });

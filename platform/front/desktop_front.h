@@ -1,5 +1,5 @@
 #pragma once
-// The desktop front end: an SDL2 window with an OpenGL 3.3 context, the scene drawn by
+// The desktop front end: an SDL2 window with an OpenGL 3.3 core or OpenGL ES 3.0 context, the scene drawn by
 // the renderer, the UI model and the immediate-mode pass drawn with Dear ImGui, input
 // fed to the engine, audio through SDL, and the ad stand-ins' full-screen card.
 #include <array>
@@ -17,6 +17,7 @@ class GpuResources;
 
 struct FrontConfig {
     bool touch = false;      // on-screen stick and fire button instead of mouse look
+    bool gles = false;       // an OpenGL ES 3.0 context (a phone's API) instead of desktop GL 3.3 core
     int width = 1280;
     int height = 720;
     // The screen's density (0: what SDL reports, else 160) and the safe-area insets in

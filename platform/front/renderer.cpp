@@ -133,6 +133,8 @@ void Renderer::build_meshes(int detail) {
 }
 
 bool Renderer::make_programs() {
+    has_anisotropy_ = gl_has_extension("GL_EXT_texture_filter_anisotropic") ||
+                      gl_has_extension("GL_ARB_texture_filter_anisotropic");
     shadow_prog_ = shaders::compile(shaders::kShadowVs, shaders::kShadowFs);
     blit_ = shaders::compile(shaders::kQuadVs, shaders::kBlitFs);
     skin_shadow_ = shaders::compile(shaders::kSkinShadowVs, shaders::kShadowFs);
@@ -192,8 +194,9 @@ void Renderer::apply_quality(int level) {
         glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
-        glTexParameterf(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_ANISOTROPY_EXT, q.anisotropic ? 4.0f : 1.0f);
-        while (glGetError() != GL_NO_ERROR) {}  // anisotropy is optional
+        // Anisotropic filtering is an extension in both APIs: set only where the driver has it.
+        if (has_anisotropy_)
+            glTexParameterf(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_ANISOTROPY_EXT, q.anisotropic ? 4.0f : 1.0f);
     }
     if (q.shadow_size != shadow_size_) {
         shadow_size_ = q.shadow_size;
@@ -203,8 +206,9 @@ void Renderer::apply_quality(int level) {
                 glGenTextures(1, &shadow_tex_);
             }
             glBindTexture(GL_TEXTURE_2D, shadow_tex_);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadow_size_, shadow_size_, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
-                         nullptr);
+            // ES takes a 24-bit depth texture only as unsigned ints; desktop GL takes that too.
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadow_size_, shadow_size_, 0, GL_DEPTH_COMPONENT,
+                         GL_UNSIGNED_INT, nullptr);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -213,7 +217,8 @@ void Renderer::apply_quality(int level) {
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
             glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
             glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_tex_, 0);
-            glDrawBuffer(GL_NONE);
+            const GLenum none = GL_NONE;
+            glDrawBuffers(1, &none);
             glReadBuffer(GL_NONE);
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
         }

@@ -39,7 +39,7 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Needs a current GL 3.3 context. False when shaders fail to build. Starts
+    // Needs a current GL 3.3 core or GLES 3.0 context (shaders::use_glsl_es set to match). False when shaders fail to build. Starts
     // listening to the kit's shot and hit events, and adds the renderer's GL objects to
     // `gpu` as one entry ("renderer").
     bool init(GpuResources& gpu);
@@ -104,6 +104,7 @@ private:
     std::array<float, kMaxSkinJoints * 3> batch_tints_{};
     std::array<Mesh, kShapeCount> meshes_{};
     Mesh quad_;
+    bool has_anisotropy_ = false;     // the driver's optional anisotropic filtering
     unsigned albedo_ = 0;             // the material texture array
     std::array<float, 10> tex_norm_{};  // mean linear brightness per material layer
     int texture_size_ = 0;

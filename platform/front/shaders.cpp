@@ -9,8 +9,7 @@ namespace vt::front::shaders {
 
 // Per instance: the model matrix in attributes 2..5, the colour in 6, the parameters
 // (material layer, world-space texture, glow, casts shadow) in 7.
-const char* kLitVs = R"(#version 330 core
-layout(location = 0) in vec3 pos;
+const char* kLitVs = R"(layout(location = 0) in vec3 pos;
 layout(location = 1) in vec3 nrm;
 layout(location = 2) in mat4 model;
 layout(location = 6) in vec4 color;
@@ -148,8 +147,7 @@ void main() {
 // Library models: up to 32 joint matrices (skin matrices in world space) blend each
 // vertex; a static model is one matrix with every weight on it. The outputs are the
 // instanced program's, so the same fragment shader lights both.
-const char* kSkinVs = R"(#version 330 core
-layout(location = 0) in vec3 pos;
+const char* kSkinVs = R"(layout(location = 0) in vec3 pos;
 layout(location = 1) in vec3 nrm;
 layout(location = 2) in vec4 color;
 layout(location = 3) in vec2 extra;
@@ -184,8 +182,7 @@ void main() {
     gl_Position = vp * w;
 })";
 
-const char* kSkinShadowVs = R"(#version 330 core
-layout(location = 0) in vec3 pos;
+const char* kSkinShadowVs = R"(layout(location = 0) in vec3 pos;
 layout(location = 4) in vec4 joints;
 layout(location = 5) in vec4 weights;
 uniform mat4 vp;
@@ -198,8 +195,7 @@ void main() {
     gl_Position = vp * (skin * vec4(pos, 1.0));
 })";
 
-const char* kShadowVs = R"(#version 330 core
-layout(location = 0) in vec3 pos;
+const char* kShadowVs = R"(layout(location = 0) in vec3 pos;
 layout(location = 2) in mat4 model;
 layout(location = 7) in vec4 params;
 uniform mat4 vp;
@@ -208,12 +204,10 @@ void main() {
     gl_Position = params.w > 0.5 ? vp * (model * vec4(pos, 1.0)) : vec4(2.0, 2.0, 2.0, 1.0);
 })";
 
-const char* kShadowFs = R"(#version 330 core
-void main() {}
+const char* kShadowFs = R"(void main() {}
 )";
 
-const char* kQuadVs = R"(#version 330 core
-layout(location = 0) in vec3 pos;
+const char* kQuadVs = R"(layout(location = 0) in vec3 pos;
 out vec2 uv;
 void main() {
     uv = pos.xy * 0.5 + 0.5;
@@ -274,8 +268,7 @@ void main() {
 // The slow-motion ripple: a refracting ring that spreads from the kill over its life,
 // with the view cooled and softened inside it. ripple.xy: its centre (0..1), z: its
 // radius as a share of the height, w: its life so far (0..1; below 0, none).
-const char* kBlitFs = R"(#version 330 core
-in vec2 uv;
+const char* kBlitFs = R"(in vec2 uv;
 uniform sampler2D image;
 uniform float distortion;
 uniform float time;
@@ -306,8 +299,24 @@ void main() {
     frag = vec4(c, 1.0);
 })";
 
+namespace {
+bool g_es = false;
+}  // namespace
+
+void use_glsl_es(bool es) { g_es = es; }
+
+const char* prelude() {
+    // ES has no default precision for floats in fragment shaders nor for these samplers.
+    return g_es ? "#version 300 es\n"
+                  "precision highp float;\n"
+                  "precision highp int;\n"
+                  "precision highp sampler2DArray;\n"
+                  "precision highp sampler2DShadow;\n"
+                : "#version 330 core\n";
+}
+
 unsigned compile(const char* vs, const std::string& header, const char* fs) {
-    const std::string full = "#version 330 core\n" + header + fs;
+    const std::string full = header + fs;
     return compile(vs, full.c_str());
 }
 
@@ -330,7 +339,8 @@ bool checked(unsigned id, GLenum status, GetIv get_iv, GetLog get_log, const cha
 unsigned compile(const char* vs, const char* fs) {
     auto stage = [](GLenum type, const char* src) {
         unsigned s = glCreateShader(type);
-        glShaderSource(s, 1, &src, nullptr);
+        const char* parts[] = {prelude(), src};
+        glShaderSource(s, 2, parts, nullptr);
         glCompileShader(s);
         checked(s, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, "compile");
         return s;
