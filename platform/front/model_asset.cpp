@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <fstream>  // for tinygltf's implementation below
 
 #include "platform/engine/log.h"
 #include "platform/front/materials.h"
 
 // The library's own implementation, built here once. No images and no file access: a
-// model is one self-contained .glb read by read_content_file, so nothing in a file can
+// model is one self-contained .glb read through the content reader, so nothing in a file can
 // make the loader open another path.
 #define TINYGLTF_IMPLEMENTATION
 #define TINYGLTF_NO_STB_IMAGE
@@ -317,12 +316,6 @@ bool load_model(const std::vector<unsigned char>& glb, std::string_view name, Mo
     return true;
 }
 
-std::vector<unsigned char> read_content_file(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return {};
-    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-}
-
 const char* ModelLibrary::file_of(Id id) {
     static constexpr const char* kFiles[Count] = {
         "grunt",       "heavy",      "scout",          "gun_knife",   "gun_pistol", "gun_smg",
@@ -331,15 +324,16 @@ const char* ModelLibrary::file_of(Id id) {
     return kFiles[id];
 }
 
-void ModelLibrary::load(const std::string& content_dir) {
-    dir_ = content_dir;
+void ModelLibrary::load(const Assets& content) {
+    dir_ = content.root();
     loaded_ = true;
     for (int i = 0; i < Count; ++i) {
-        const std::string path = content_dir + "/models/" + file_of(static_cast<Id>(i)) + ".glb";
+        const std::string name = std::string("models/") + file_of(static_cast<Id>(i)) + ".glb";
         auto model = std::make_unique<ModelAsset>();
         std::string error;
-        if (!load_model(read_content_file(path), file_of(static_cast<Id>(i)), *model, error)) {
-            log_error("front: model ", path, ": ", error);
+        std::vector<unsigned char> glb;
+        if (!content.read(name, glb, error) || !load_model(glb, file_of(static_cast<Id>(i)), *model, error)) {
+            log_error("front: model ", content.where(name), ": ", error);
             models_[i].reset();
             continue;
         }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/assets.h"
 #include "platform/engine/math.h"
 #include "platform/front/mat4.h"
 
@@ -73,10 +74,7 @@ struct ModelAsset {
 // renderer cannot draw (more joints than kMaxSkinJoints, children before parents).
 bool load_model(const std::vector<unsigned char>& glb, std::string_view name, ModelAsset& out, std::string& error);
 
-// The whole file at `path`, or empty. The one place the models are read from disk.
-std::vector<unsigned char> read_content_file(const std::string& path);
-
-// Every model the game draws, loaded once from a content folder; missing or broken
+// Every model the game draws, loaded once from the content (models/<file>.glb); missing or broken
 // files are logged and leave their slot empty (the caller draws its stand-in).
 class ModelLibrary {
 public:
@@ -87,7 +85,7 @@ public:
         Count
     };
     static const char* file_of(Id id);
-    void load(const std::string& content_dir);
+    void load(const Assets& content);
     const ModelAsset* get(Id id) const { return models_[id] ? models_[id].get() : nullptr; }
     const std::string& content_dir() const { return dir_; }
     bool loaded() const { return loaded_; }

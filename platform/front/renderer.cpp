@@ -272,8 +272,8 @@ void Renderer::draw_batches(const DrawList::Batches& b, bool upload_now, bool sh
     }
 }
 
-void Renderer::load_models(const std::string& content_dir) {
-    library_.load(content_dir);
+void Renderer::load_models(const Assets& content) {
+    library_.load(content);
     upload_models();
 }
 
@@ -436,7 +436,7 @@ void Renderer::render(World& world, int rw, int rh, int ww, int wh) {
     }
     if (screen().quality_level() != quality_) apply_quality(screen().quality_level());
     if (!lit_ || !sky_) return;
-    if (!library_.loaded() || library_.content_dir() != world.content_dir()) load_models(world.content_dir());
+    if (!library_.loaded() || library_.content_dir() != world.content_dir()) load_models(world.assets());
     else if (!models_on_gpu_) upload_models();  // after a lost context
     const QualitySettings& q = quality_settings(quality_);
     // The view fills the window whatever its shape (4:3 to 21:9): the render resolution

@@ -76,7 +76,7 @@ private:
     void ensure_target(int w, int h);
     void upload(const std::vector<Instance>& batch, Shape shape);
     void draw_batches(const DrawList::Batches& b, bool upload_now, bool shadow_pass);
-    void load_models(const std::string& content_dir);
+    void load_models(const Assets& content);
     void draw_weapon_icon(int target_w, int target_h);
     void upload_models();
     void draw_models(const DrawList::Batches& b, bool shadow_pass);

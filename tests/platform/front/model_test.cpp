@@ -15,7 +15,7 @@ namespace {
 const ModelLibrary& library() {
     static ModelLibrary lib = [] {
         ModelLibrary l;
-        l.load(VT_DEFAULT_CONTENT_DIR);
+        l.load(Assets(VT_DEFAULT_CONTENT_DIR));
         return l;
     }();
     return lib;
@@ -135,7 +135,9 @@ TEST(ModelTest, AStateChangeBlendsWithoutAJumpAndEndsOnTheNewClip) {
 }
 
 TEST(ModelTest, BrokenFilesAreRefusedWithAReason) {
-    const std::vector<unsigned char> good = read_content_file(std::string(VT_DEFAULT_CONTENT_DIR) + "/models/gun_pistol.glb");
+    std::vector<unsigned char> good;
+    std::string read_error;
+    ASSERT_TRUE(Assets(VT_DEFAULT_CONTENT_DIR).read("models/gun_pistol.glb", good, read_error)) << read_error;
     ASSERT_GT(good.size(), 100u);
     std::vector<unsigned char> cut(good.begin(), good.begin() + static_cast<long>(good.size() / 2));
     std::vector<unsigned char> header_only(good.begin(), good.begin() + 12);
@@ -146,7 +148,6 @@ TEST(ModelTest, BrokenFilesAreRefusedWithAReason) {
         EXPECT_FALSE(load_model(*bytes, "broken", m, error));
         EXPECT_FALSE(error.empty());
     }
-    EXPECT_TRUE(read_content_file("/nonexistent/model.glb").empty());
 }
 
 }  // namespace
