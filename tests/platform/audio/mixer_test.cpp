@@ -9,6 +9,7 @@
 
 #include "platform/audio/mixer.h"
 #include "platform/audio/sound_files.h"
+#include "platform/engine/assets.h"
 
 // Counts the allocations of this test program, so a test can show that mixing makes none.
 // (The replaced pair is malloc and free on both sides; GCC cannot see that they match.)
@@ -152,7 +153,7 @@ TEST(MixerTest, TheLowPassTakesTheTopOffAndVolumeChangesGlide) {
 TEST(MixerTest, MusicStreamsLoopsAndMixingAllocatesNothing) {
     auto bytes = std::make_shared<SoundBytes>();
     std::string error;
-    ASSERT_TRUE(read_sound_file(std::string(VT_DEFAULT_CONTENT_DIR) + "/sounds/music/menu.ogg", *bytes, error)) << error;
+    ASSERT_TRUE(Assets(VT_DEFAULT_CONTENT_DIR).read("sounds/music/menu.ogg", *bytes, error)) << error;
     auto stream = OggStream::open(bytes, error);
     ASSERT_TRUE(stream) << error;
     EXPECT_EQ(stream->rate(), kRate);
