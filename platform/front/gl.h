@@ -44,6 +44,7 @@
     X(PFNGLDRAWARRAYSINSTANCEDPROC, glDrawArraysInstanced) \
     X(PFNGLDRAWBUFFERSPROC, glDrawBuffers) \
     X(PFNGLDRAWELEMENTSPROC, glDrawElements) \
+    X(PFNGLDRAWELEMENTSINSTANCEDPROC, glDrawElementsInstanced) \
     X(PFNGLENABLEPROC, glEnable) \
     X(PFNGLENABLEVERTEXATTRIBARRAYPROC, glEnableVertexAttribArray) \
     X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, glFramebufferRenderbuffer) \
