@@ -34,7 +34,7 @@ void gather_level(benchmark::State& state, bool skinned) {
         ai->sight_range = ai->awareness_range = ai->hearing_range = 0;
     }
     vt::front::ModelLibrary library;
-    library.load(w.content_dir());
+    library.load(w.assets());
     vt::front::DrawList list;
     list.models = skinned ? &library : nullptr;
     double t = w.time().time;
