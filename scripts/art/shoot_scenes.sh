@@ -21,7 +21,7 @@ for o in d["objects"]:
 json.dump(d, open(p, "w"))
 PY
 shoot() {  # seed, size, script body
-  printf 'set string AutoFire False\nboot\nframes 20\npress Menu/Privacy/Card/Accept\nframes 10\npress Menu/Main/Play\nwait 6\npress Menu/GunSelection/Play\nwait 1\npress Menu/LevelChoice/Maps/Map0\nwait 1\npress Menu/LevelChoice/MapLevels/Map0/Buttons/Level1\nuntil-scene GamePlay 60\nwait 1\nquality 5\nframes 3\n%s\nquit\n' "$3" > "$tmp/script.txt"
+  printf 'set string AutoFire False\nboot\nframes 20\npress Menu/Privacy/Card/Accept\nframes 10\npress Menu/Main/Play\nwait 6\npress Menu/GunSelection/Play\nwait 1\npress Menu/LevelChoice/Maps/Map0\nwait 1\npress Menu/LevelChoice/MapLevels/Map0/Buttons/Level1\nuntil-scene GamePlay 60\nkill 99\nwait 3\nquality 5\nframes 3\n%s\nquit\n' "$3" > "$tmp/script.txt"
   LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x720x24" \
     "${VANTORR:-build/bin/vantorr}" --store :memory: --seed "$1" --size "$2" --content "$tmp/content" --script "$tmp/script.txt" \
     | grep -i "error" || true
@@ -29,17 +29,17 @@ shoot() {  # seed, size, script body
 for run in 2:warehouse 1:courtyard 3:bunker; do
   seed=${run%%:*}
   env=${run#*:}
-  shoot "$seed" 384x216 "face-enemy 14
+  shoot "$seed" 384x216 "face-body 14
 frames 3
 screenshot $out/$env-far.png
-face-enemy 8
+face-body 8
 frames 3
 screenshot $out/$env-mid.png
-face-enemy 4
+face-body 4
 frames 3
 screenshot $out/$env-near.png"
 done
-shoot 1 960x540 "face-enemy 7
+shoot 1 960x540 "face-body 7
 frames 3
 screenshot $out/key.png"
 ls -l "$out"
