@@ -22,6 +22,21 @@
 namespace vt::front {
 
 namespace {
+
+// Wrapping breaks a word wider than its box inside the word ("LONGSHO/T"); a player reads
+// that as a typo. The text is made smaller instead, until its widest word fits the width.
+float size_keeping_words_whole(ImFont& font, float size, float width, const std::string& text) {
+    float widest = 0;
+    const char* p = text.c_str();
+    const char* end = p + text.size();
+    while (p < end) {
+        while (p < end && (*p == ' ' || *p == '\n')) ++p;
+        const char* word = p;
+        while (p < end && *p != ' ' && *p != '\n') ++p;
+        if (p > word) widest = std::max(widest, font.CalcTextSizeA(size, FLT_MAX, 0, word, p).x);
+    }
+    return widest > width ? size * width / widest * 0.98f : size;
+}
 ImU32 colour(const Color& c, float alpha_scale = 1) {
     auto b = [](float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
     return IM_COL32(b(c.r), b(c.g), b(c.b), b(c.a * alpha_scale));
@@ -212,6 +227,7 @@ void ImGuiPass::paint_ui(World& world, int width, int height) {
             case UiDrawItem::Kind::Text: {
                 auto* t = static_cast<Text*>(item.component);
                 float size = static_cast<float>(t->font_size) * ui_scale(t->object(), sw, sh);
+                if (r.w > 0) size = size_keeping_words_whole(*f, size, r.w, t->text);
                 ImVec2 ts = f->CalcTextSizeA(size, FLT_MAX, r.w > 0 ? r.w : 0, t->text.c_str());
                 float x = r.x;
                 if (t->align() == TextAlign::Center) x = r.x + (r.w - ts.x) * 0.5f;
