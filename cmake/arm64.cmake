@@ -12,6 +12,9 @@ get_filename_component(VT_ARM64_DEPS ${CMAKE_CURRENT_LIST_DIR}/../build-deps/arm
 # (link and run time) and the third-party headers.
 set(CMAKE_SYSROOT ${VT_ARM64_DEPS}/sysroot)
 set(CMAKE_FIND_ROOT_PATH ${VT_ARM64_DEPS}/prefix)
+# The prefix's root is searched before the sysroot's system folders, so a library built from
+# source there (Recast/Detour) wins over the sysroot's prebuilt copy of the same library.
+set(CMAKE_PREFIX_PATH /)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -2,11 +2,12 @@
 # Third-party pieces that Debian does not ship in the form a build needs, made once and kept
 # in build-deps/ (a second run finds them done and does nothing):
 #   sh scripts/deps.sh arm64    the arm64 sysroot (Debian's arm64 packages unpacked, the host's
-#                               amd64 packages untouched) and Bullet built for arm64
+#                               amd64 packages untouched), Bullet and Recast/Detour built for arm64
 #   sh scripts/deps.sh libcxx   Bullet built with clang and libc++
-# Bullet is built from Debian's source package with our flags (no contracted multiply-adds:
-# a fused multiply-add rounds once where the x86-64 build rounds twice, and the two CPUs
-# would play different games). Only the three libraries the physics module links are built.
+# Bullet and Recast/Detour are built from Debian's source packages with our flags (no
+# contracted multiply-adds: a fused multiply-add rounds once where the x86-64 build rounds
+# twice, and the two CPUs would play different games). Only the libraries the physics and
+# navigation modules link are built.
 # apt runs with a private configuration, state and cache under build-deps/apt, so the host's
 # sources, package lists and installed packages stay as they are.
 set -e
@@ -81,6 +82,36 @@ source_package() {
   echo "${dir%/}"
 }
 
+# Recast/Detour's source. This release's source package answers 404 for its tarballs on
+# Debian's mirrors, so when `apt-get source` fails the next release's package (Debian's
+# 1.6.0+dfsg-3: upstream tarball and Debian's patches) is fetched from the mirror's pool and
+# checked against the hashes below before anything in it is built. Its crowd, queries and
+# mesh building play the same game as this release's prebuilt library (same_game.sh, native).
+RECAST_POOL=pool/main/r/recastnavigation
+RECAST_ORIG="recastnavigation_1.6.0+dfsg.orig.tar.gz d2f4a25e6e21d72f0cea4dd45152c790ffb312d7675582126602242102bdfec7"
+RECAST_DEBIAN="recastnavigation_1.6.0+dfsg-3.debian.tar.xz 451cf5e1c772c2ecb6af085f662b14cfbd99611fd076b1907836d2cd18dffd30"
+recast_source() {
+  rdir=$deps/src/recastnavigation-1.6.0
+  [ -f "$rdir/.patched" ] && { echo "$rdir"; return; }
+  rm -rf "$rdir"
+  # (source_package sets `dir`: sh has no local variables.)
+  source_package recastnavigation 2>/dev/null && return
+  mirror=$(awk '/^URIs:/{print $2; exit}' /etc/apt/sources.list.d/debian.sources 2>/dev/null)
+  mirror=${mirror:-http://deb.debian.org/debian}
+  for f in "$RECAST_ORIG" "$RECAST_DEBIAN"; do
+    set -- $f
+    /usr/lib/apt/apt-helper -q download-file "$mirror/$RECAST_POOL/$1" "$deps/src/$1" "SHA256:$2" >/dev/null 2>&1 || return 1
+  done
+  # (The checks are explicit: a caller in an `if` runs this with `set -e` suspended.)
+  set -- $RECAST_ORIG; tar -xzf "$deps/src/$1" -C "$deps/src" || return 1
+  set -- $RECAST_DEBIAN; tar -xJf "$deps/src/$1" -C "$rdir" || return 1
+  for p in $(grep -v '^#' "$rdir/debian/patches/series"); do
+    patch -s -p1 -d "$rdir" < "$rdir/debian/patches/$p" >&2 || return 1
+  done
+  touch "$rdir/.patched"
+  echo "$rdir"
+}
+
 # build_bullet PREFIX CMAKE-ARGS...: LinearMath, BulletCollision and BulletDynamics, static.
 build_bullet() {
   prefix=$1; shift
@@ -127,16 +158,17 @@ arm64)
     build_bullet "$d/prefix" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/arm64.cmake"
     mark_done arm64-bullet "$BULLET_FLAGS"
   fi
-  # Recast/Detour the same way when its source package can be fetched; until then the build
-  # finds the sysroot's prebuilt arm64 package, whose code has contracted multiply-adds.
+  # Recast/Detour the same way; should its source be out of reach the build finds the
+  # sysroot's prebuilt arm64 package, whose code has contracted multiply-adds.
   if ! done_already arm64-recast "$BULLET_FLAGS"; then
-    if src=$(source_package recastnavigation); then
+    if src=$(recast_source); then
       cmake -S "$src" -B "$d/recast-build" -Wno-dev -DCMAKE_TOOLCHAIN_FILE="$root/cmake/arm64.cmake" \
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="$BULLET_FLAGS" -DBUILD_SHARED_LIBS=OFF \
         -DRECASTNAVIGATION_DEMO=OFF -DRECASTNAVIGATION_TESTS=OFF -DRECASTNAVIGATION_EXAMPLES=OFF \
         -DCMAKE_INSTALL_PREFIX="$d/prefix" >/dev/null
       cmake --build "$d/recast-build" -j"$jobs" >/dev/null
       cmake --install "$d/recast-build" >/dev/null
+      rm -f "$root/build-arm64/CMakeCache.txt"  # it may have found the prebuilt copy
       mark_done arm64-recast "$BULLET_FLAGS"
     else
       echo "deps: the source package of recastnavigation cannot be fetched; the arm64 build links Debian's prebuilt arm64 Recast/Detour" >&2

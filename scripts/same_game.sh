@@ -40,9 +40,9 @@ transcript() {
   grep 'navigation mesh' $out/$name-$seed.log | sed 's/^.*\(navigation mesh\)/\1/; s/, built in .*//' >> $out/$name-$seed.txt
 }
 
-# Until Debian's Recast/Detour source can be fetched (scripts/deps.sh), the arm64 build links
+# Should Recast/Detour's source be out of reach (scripts/deps.sh), the arm64 build links
 # Debian's prebuilt arm64 Detour, whose crowd steering fuses multiply-adds: its differences
-# are shown, and fail the run only once Detour is built from source like the rest.
+# are then shown but fail the run only when Detour was built from source like the rest.
 arm64_binding=1
 [ -f build-deps/arm64-recast.done ] || arm64_binding=0
 
