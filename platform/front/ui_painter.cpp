@@ -135,18 +135,27 @@ void ImGuiPass::load_fonts(const Assets* content) {
     ImGuiIO& io = ImGui::GetIO();
     // Latin, Latin-1 and the curly quotes the briefing texts use.
     static const ImWchar ranges[] = {0x0020, 0x00FF, 0x2010, 0x2027, 0};
-    std::string bytes, error;
-    font_ = nullptr;
-    if (content && content->read(kUiFont, bytes, error) && !bytes.empty()) {
+    auto load = [&](const char* name, std::string& error) -> ImFont* {
+        std::string bytes;
+        if (!content || !content->read(name, bytes, error) || bytes.empty()) return nullptr;
         // The atlas owns and frees the copy it is given.
         void* data = IM_ALLOC(bytes.size());
         std::memcpy(data, bytes.data(), bytes.size());
-        font_ = io.Fonts->AddFontFromMemoryTTF(data, static_cast<int>(bytes.size()), 48.0f, nullptr, ranges);
-        if (!font_) error = content->where(kUiFont) + ": not a font";
-    }
+        ImFont* f = io.Fonts->AddFontFromMemoryTTF(data, static_cast<int>(bytes.size()), 48.0f, nullptr, ranges);
+        if (!f) error = content->where(name) + ": not a font";
+        return f;
+    };
+    std::string error;
+    font_ = load(kUiFont, error);
     if (!font_) {
         log_error("front: the UI font cannot be read (", error, "); using ImGui's own");
         font_ = io.Fonts->AddFontDefault();
+    }
+    error.clear();
+    display_font_ = load(kDisplayFont, error);
+    if (!display_font_) {
+        log_error("front: the display font cannot be read (", error, "); titles use the UI font");
+        display_font_ = font_;
     }
 }
 
@@ -226,14 +235,18 @@ void ImGuiPass::paint_ui(World& world, int width, int height) {
             }
             case UiDrawItem::Kind::Text: {
                 auto* t = static_cast<Text*>(item.component);
-                float size = static_cast<float>(t->font_size) * ui_scale(t->object(), sw, sh);
-                if (r.w > 0) size = size_keeping_words_whole(*f, size, r.w, t->text);
-                ImVec2 ts = f->CalcTextSizeA(size, FLT_MAX, r.w > 0 ? r.w : 0, t->text.c_str());
+                const bool display = t->font == "display" && display_font_;
+                ImFont* tf = display ? display_font_ : f;
+                // The condensed display face reads small at the body face's size; its
+                // narrow letters leave room to draw it larger in the same box.
+                float size = static_cast<float>(t->font_size) * ui_scale(t->object(), sw, sh) * (display ? 1.15f : 1.0f);
+                if (r.w > 0) size = size_keeping_words_whole(*tf, size, r.w, t->text);
+                ImVec2 ts = tf->CalcTextSizeA(size, FLT_MAX, r.w > 0 ? r.w : 0, t->text.c_str());
                 float x = r.x;
                 if (t->align() == TextAlign::Center) x = r.x + (r.w - ts.x) * 0.5f;
                 else if (t->align() == TextAlign::Right) x = r.x + r.w - ts.x;
                 float y = r.y + (r.h - ts.y) * 0.5f;
-                dl->AddText(f, size, {x, y}, colour(t->color), t->text.c_str(), nullptr, r.w > 0 ? r.w : 0);
+                dl->AddText(tf, size, {x, y}, colour(t->color), t->text.c_str(), nullptr, r.w > 0 ? r.w : 0);
                 break;
             }
             case UiDrawItem::Kind::Button: {

@@ -30,8 +30,11 @@ public:
     // pictures (all images but the "Platform" turntable) are not painted.
     std::function<void(const MenuGun&)> draw_menu_gun;
 
-    // The UI font shipped in the content, the atlas's own when it cannot be read.
+    // The UI font shipped in the content, the atlas's own when it cannot be read; the
+    // display face (titles, big numbers: texts with font "display") is the UI font when
+    // it cannot be read.
     static constexpr const char* kUiFont = "fonts/DejaVuSans-Bold.ttf";
+    static constexpr const char* kDisplayFont = "fonts/BebasNeue-Bold.otf";
     void load_fonts(const Assets* content);
     void begin(int width, int height) {
         width_ = static_cast<float>(width);
@@ -63,6 +66,7 @@ private:
     };
     std::deque<PendingGun> menu_guns_;  // this frame's, read by the UI's draw callbacks
     ImFont* font_ = nullptr;
+    ImFont* display_font_ = nullptr;
     float width_ = 1280, height_ = 720;
 };
 

@@ -9,6 +9,7 @@ VT_COMPONENT(Text) {
     VT_FIELD(color);
     VT_FIELD(font_size);
     VT_FIELD(alignment);
+    VT_FIELD(font);
     VT_OP(set_text);
 }
 

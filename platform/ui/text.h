@@ -16,6 +16,8 @@ public:
     Color color = Color::black();
     int font_size = 24;  // canvas units
     std::string alignment = "left";  // "left", "center" or "right"
+    // "display": the titles' and big numbers' face; anything else is the body face.
+    std::string font;
 
     // The alignment as an enum; any other text reads as left.
     TextAlign align() const;
