@@ -1,5 +1,6 @@
 #include "app/host.h"
 #include "app/paths.h"
+#include "app/register_types.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -31,6 +32,9 @@ std::string store_path_for(const Options& options) {
 }
 
 Host::Host(const Options& options, bool manual_clock, std::shared_ptr<TemplateCache> templates) : options_(options) {
+    // Before the first scene or template is read, and before the game-wide values are
+    // put back to what they were at start-up (registering remembers those).
+    register_all_types();
     std::unique_ptr<Clock> clock;
     if (manual_clock) clock = std::make_unique<ManualClock>(1.0 / options_.fps);
     else clock = std::make_unique<RealClock>();

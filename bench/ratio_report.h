@@ -14,6 +14,10 @@
 #include <string>
 #include <vector>
 
+// Made by CMake for each program (vt_register_linked): the component types of the
+// modules it links, registered before any figure runs, as the host does at start-up.
+void vt_register_linked_types();
+
 namespace vt::bench {
 
 struct Median {
@@ -97,6 +101,7 @@ private:
 };
 
 inline int run_with_ratios(int argc, char** argv, RatioOptions options) {
+    vt_register_linked_types();
     std::vector<char*> args(argv, argv + argc);
     std::string reps = "--benchmark_repetitions=5", mix = "--benchmark_enable_random_interleaving=true",
                 only = "--benchmark_report_aggregates_only=true";

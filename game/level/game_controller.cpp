@@ -40,11 +40,6 @@ bool GameController::autofireflag = true;
 int GameController::enemiesLeft = 2;
 int GameController::enemiesActive = 2;
 
-VT_STATIC("enemiesActive", &GameController::enemiesActive);
-VT_STATIC("enemiesLeft", &GameController::enemiesLeft);
-VT_STATIC("autofireflag", &GameController::autofireflag);
-VT_STATIC("TotalEniemies", &GameController::TotalEniemies);
-
 VT_COMPONENT(GameController) {
     VT_FIELD(Env);
     VT_FIELD(PausePannel);

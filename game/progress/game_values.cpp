@@ -4,7 +4,7 @@
 #include "platform/engine/reflect.h"
 
 // Defined here rather than with the menu so that every game-wide value sits in one
-// place and the console can read them by name.
+// place (game/register_types.cpp names them for the console).
 int MainMenuController::ModeNo = 0;
 
 int Constants::selectedLevel = 0;
@@ -13,9 +13,3 @@ int Constants::selectedChapter = 0;
 int Constants::startingLevel = 0;
 
 VT_COMPONENT(Constants) {}
-
-VT_STATIC("ModeNo", &MainMenuController::ModeNo);
-VT_STATIC("selectedLevel", &Constants::selectedLevel);
-VT_STATIC("selectedMode", &Constants::selectedMode);
-VT_STATIC("selectedChapter", &Constants::selectedChapter);
-VT_STATIC("startingLevel", &Constants::startingLevel);

@@ -171,7 +171,7 @@ void Object::attach(std::unique_ptr<Component> c, const std::type_info& type, st
 Component* Object::add_component(const std::string& type_name) {
     const TypeInfo* t = TypeRegistry::get().find(type_name);
     if (!t || !t->create) {
-        log_error("object ", path(), ": unknown component type ", type_name);
+        log_error("object ", path(), ": unknown component type ", type_name, unregistered_hint(t));
         return nullptr;
     }
     auto c = t->create();

@@ -109,6 +109,10 @@ const std::string* registered_type_name(std::type_index t) {
     return i ? &i->name : nullptr;
 }
 
+const char* unregistered_hint(const TypeInfo* found) {
+    return found ? " (a base type, not added by itself)" : " (no module's register function names it)";
+}
+
 bool coerce_arg(ArgKind want, OpArg& arg) {
     switch (want) {
         case ArgKind::None: return std::holds_alternative<std::monostate>(arg);
@@ -154,6 +158,8 @@ StaticRegistry& StaticRegistry::get() {
 }
 
 void StaticRegistry::add(const std::string& name, std::function<std::string()> format, std::function<void()> reset) {
+    // A second registration would take a run's changed value for the start-up one.
+    if (values_.count(name)) return;
     values_[name] = std::move(format);
     if (reset) resets_[name] = std::move(reset);
 }

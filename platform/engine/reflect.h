@@ -1,6 +1,8 @@
 #pragma once
 // One registry of component types: their editor fields and public operations.
 // Scene files, UI bindings, delayed calls by name and the console all go through it.
+// Each module registers its types in one function the host calls when a run starts
+// (docs/architecture.md lists them in order):
 //
 //   VT_COMPONENT(Door) {
 //       VT_FIELD(speed);          // editor field, named as the member
@@ -8,7 +10,8 @@
 //   }                             // string or object argument
 //
 // Operations may share a name when their argument kinds differ (overloads); a call
-// resolves to the overload whose kind its argument has.
+// resolves to the overload whose kind its argument has. The module's register function
+// then names the type: VT_REGISTER(Door);
 #include <functional>
 #include <memory>
 #include <string>
@@ -96,6 +99,11 @@ private:
     std::unordered_map<std::string, std::unique_ptr<TypeInfo>> by_name_;
     std::unordered_map<std::type_index, TypeInfo*> by_type_;
 };
+
+// What an "unknown component type" error adds: a type no register function names (the
+// usual slip when a type is new) is told from a base type, which is registered but
+// cannot be added by itself.
+const char* unregistered_hint(const TypeInfo* found);
 
 // Calls op on c with arg after checking the argument kind; a mismatch or unknown op
 // logs an error and returns an empty result. Exceptions are caught and logged.
@@ -193,8 +201,11 @@ private:
 };
 
 namespace detail {
+// A second call for the same type changes nothing: modules' register functions may be
+// called by every test, and components already made keep pointing at the first TypeInfo.
 template <class T>
-bool register_type(const char* name, void (*fill)(TypeBuilder<T>&)) {
+void register_type(const char* name, void (*fill)(TypeBuilder<T>&)) {
+    if (TypeRegistry::get().find(std::type_index(typeid(T)))) return;
     TypeInfo info;
     info.name = name;
     info.type = typeid(T);
@@ -204,7 +215,6 @@ bool register_type(const char* name, void (*fill)(TypeBuilder<T>&)) {
     TypeInfo& stored = TypeRegistry::get().add(std::move(info));
     TypeBuilder<T> b(stored);
     fill(b);
-    return true;
 }
 }  // namespace detail
 
@@ -213,7 +223,8 @@ class StaticRegistry {
 public:
     static StaticRegistry& get();
     void add(const std::string& name, std::function<std::string()> format, std::function<void()> reset = {});
-    // Remembers the value the program starts with, so that a new run can begin from it.
+    // Remembers the value the program starts with, so that a new run can begin from it;
+    // the first registration of a name is the one kept.
     template <class V>
     bool add_value(const std::string& name, V* v) {
         V initial = *v;
@@ -236,15 +247,27 @@ private:
 #define VT_CONCAT_INNER(a, b) a##b
 #define VT_CONCAT(a, b) VT_CONCAT_INNER(a, b)
 
-// Registers component type T under its own name; the braces that follow fill it.
+// Defines the registration of component type T under its own name, vt_register_T(), in
+// the namespace this is written in; the braces that follow fill the type. Nothing runs
+// it until the module's register function does (VT_REGISTER), so a type its module does
+// not list is neither registered nor linked.
 #define VT_COMPONENT(T)                                                                  \
     static void VT_CONCAT(vt_fill_, T)(::vt::TypeBuilder<T>&);                           \
-    [[maybe_unused]] static const bool VT_CONCAT(vt_registered_, T) =                    \
-        ::vt::detail::register_type<T>(#T, &VT_CONCAT(vt_fill_, T));                     \
+    void VT_CONCAT(vt_register_, T)() { ::vt::detail::register_type<T>(#T, &VT_CONCAT(vt_fill_, T)); } \
     static void VT_CONCAT(vt_fill_, T)([[maybe_unused]] ::vt::TypeBuilder<T> & vt_type)
+
+// A statement of a module's register function, which is written in the namespace the
+// module's VT_COMPONENTs are in (vt for platform modules, the global one for the game)
+// and not in an unnamed one: that is where the declaration below looks for
+// vt_register_T, and a mismatch fails to link, naming it.
+#define VT_REGISTER(T)                   \
+    do {                                 \
+        void VT_CONCAT(vt_register_, T)(); \
+        VT_CONCAT(vt_register_, T)();    \
+    } while (false)
 
 #define VT_FIELD(member) vt_type.field(#member, &std::remove_reference_t<decltype(vt_type)>::Self::member)
 #define VT_OP(fn) vt_type.op(#fn, &std::remove_reference_t<decltype(vt_type)>::Self::fn)
 #define VT_BASE(B) vt_type.template base<B>()
-#define VT_STATIC(name, ptr) \
-    [[maybe_unused]] static const bool VT_CONCAT(vt_static_, __LINE__) = ::vt::StaticRegistry::get().add_value(name, ptr)
+// A statement of a module's register function: the game-wide value at ptr, readable by name.
+#define VT_STATIC(name, ptr) ::vt::StaticRegistry::get().add_value(name, ptr)

@@ -72,9 +72,10 @@ public:
             const json& cj = rec.value;
             if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
                 return refuse(error, at(rec.object) + ": a component needs a \"type\"");
-            cd.type = TypeRegistry::get().find(cj["type"].get<std::string>());
+            const std::string type_name = cj["type"].get<std::string>();
+            cd.type = TypeRegistry::get().find(type_name);
             if (!cd.type || !cd.type->create)
-                return refuse(error, at(rec.object) + ": unknown component type " + cj["type"].get<std::string>());
+                return refuse(error, at(rec.object) + ": unknown component type " + type_name + unregistered_hint(cd.type));
             od.components.push_back(std::move(cd));
             rec.slot = od.components.size() - 1;
         }

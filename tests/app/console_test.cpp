@@ -2,6 +2,7 @@
 
 #include "app/console_parse.h"
 #include "tests/support/console_run.h"
+#include "tests/support/test_types.h"
 #include "tests/support/world_fixture.h"
 
 namespace vt {
@@ -42,6 +43,7 @@ VT_COMPONENT(Probe) {
     vt_type.op("Pick", static_cast<std::string (Probe::*)(std::string)>(&Probe::Pick));
     vt_type.op("Pick", static_cast<std::string (Probe::*)(Object*)>(&Probe::Pick));
 }
+VT_TEST_REGISTER(Probe);
 
 namespace {
 

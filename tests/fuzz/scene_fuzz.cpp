@@ -4,9 +4,12 @@
 #include <cstdint>
 #include <string>
 
+#include "app/register_types.h"
 #include "platform/engine/scene_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const bool registered = (vt::app::register_all_types(), true);
+    (void)registered;
     static vt::TemplateCache templates(std::make_shared<const vt::Assets>(VT_DEFAULT_CONTENT_DIR));
     const std::string text(reinterpret_cast<const char*>(data), size);
     for (bool is_template : {false, true}) {

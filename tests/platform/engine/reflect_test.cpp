@@ -5,6 +5,7 @@
 
 #include "platform/engine/reflect.h"
 #include "platform/engine/scene_event.h"
+#include "tests/support/test_types.h"
 #include "tests/support/world_fixture.h"
 
 namespace vt {
@@ -29,6 +30,7 @@ VT_COMPONENT(Switch) {
     VT_OP(Scale);
     VT_OP(Only);
 }
+VT_TEST_REGISTER(Switch);
 
 namespace {
 

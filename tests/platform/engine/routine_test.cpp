@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/engine/reflect.h"
+#include "tests/support/test_types.h"
 #include "tests/support/world_fixture.h"
 
 namespace vt {
@@ -40,6 +41,7 @@ VT_COMPONENT(Stepper) {
     VT_OP(Tick);
     VT_OP(Wait);
 }
+VT_TEST_REGISTER(Stepper);
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "platform/engine/scene_event.h"
 #include "platform/engine/scene_file.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_types.h"
 #include "tests/support/world_fixture.h"
 
 namespace vt {
@@ -45,6 +46,7 @@ VT_COMPONENT(Probe) {
     VT_FIELD(onHit);
     VT_OP(Hit);
 }
+VT_TEST_REGISTER(Probe);
 
 namespace {
 
@@ -124,7 +126,8 @@ TEST_P(BadSceneTest, IsRefusedWithOneErrorAndTheRunningSceneStays) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadSceneTest,
     ::testing::Values(BadCase{"BadJson", "BadJson.json: malformed JSON"},
-                      BadCase{"UnknownType", "object 'Root/Leaf': unknown component type NoSuchType"},
+                      BadCase{"UnknownType", "object 'Root/Leaf': unknown component type NoSuchType (no module's register "
+                                                     "function names it)"},
                       BadCase{"UnknownField", "object 'Root', component Probe, field 'nosuch'"},
                       BadCase{"WrongType", "field 'count': expected an integer"},
                       BadCase{"Dangling", "field 'target': no object at path \"Nowhere/Else\""},

@@ -14,10 +14,12 @@
 #include "platform/kit/remove_body.h"
 #include "platform/kit/weapon_pickup.h"
 #include "tests/platform/kit/kit_fixture.h"
+#include "tests/support/test_types.h"
 
 namespace vt::test {
 
 VT_COMPONENT(TestReceiver) { VT_FIELD(hp); }
+VT_TEST_REGISTER(TestReceiver);
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include "platform/engine/reflect.h"
 #include "platform/ui/ui.h"
+#include "tests/support/test_types.h"
 #include "tests/support/world_fixture.h"
 
 namespace vt {
@@ -29,6 +30,7 @@ VT_COMPONENT(ClickCounter) {
     VT_OP(SliderMoved);
     VT_OP(ToggleChanged);
 }
+VT_TEST_REGISTER(ClickCounter);
 
 namespace {
 
