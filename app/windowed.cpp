@@ -67,7 +67,8 @@ int number(const std::vector<Arg>& a, std::size_t i, int fallback) {
 
 // Commands for pictures: "quality N" (without N it prints the level, as headless); "face-enemy [D]" turns toward the nearest living
 // enemy's chest, first moving the player to D metres from it when D is given;
-// "face-body [D]" the same toward the nearest fallen enemy's body.
+// "face-body [D]" the same toward the nearest fallen enemy's body; "turn YAW [PITCH]"
+// turns the view by that many degrees (right and up), to aim beside what it faces.
 void add_window_commands(Console& c) {
     c.add("quality", [](Console& con, const std::vector<Arg>& a) {
         if (!con.expect_args(a, 0, 1, "quality [N]")) return;
@@ -93,6 +94,16 @@ void add_window_commands(Console& c) {
     };
     c.add("face-enemy", [face](Console& con, const std::vector<Arg>& a) { face(con, a, false); });
     c.add("face-body", [face](Console& con, const std::vector<Arg>& a) { face(con, a, true); });
+    c.add("turn", [](Console& con, const std::vector<Arg>& a) {
+        if (!con.expect_args(a, 1, 2, "turn YAW [PITCH]")) return;
+        MouseLook* look = MouseLook::instance();
+        auto yaw = parse_float(a[0].text);
+        auto pitch = a.size() > 1 ? parse_float(a[1].text) : std::optional<float>(0.0f);
+        if (!look || !yaw || !pitch) return con.fail(look ? "turn takes degrees" : "no player view");
+        look->rotation_x += *yaw;
+        look->rotation_y += *pitch;
+        look->apply_rotation();
+    });
 }
 
 }  // namespace

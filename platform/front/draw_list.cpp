@@ -266,6 +266,7 @@ void DrawList::gather(World& world, double time, float real_dt) {
             break;
         }
     for (auto& [_, st] : figure_state_) st.seen = false;
+    if (Camera* cam = Camera::main()) eye_ = cam->transform().position();
 
     WeaponBehavior* held = nullptr;
     for (WeaponBehavior* w : weapons_)
@@ -288,8 +289,8 @@ void DrawList::gather(World& world, double time, float real_dt) {
                 if (models) break;  // the figure shows it at its gun's muzzle
                 [[fallthrough]];
             case Entry::Flash:
-                add(opaque, Shape::Sphere, world_of(o) * trs({}, Quat{}, o.transform().lossy_scale() * 0.8f), {1, 0.7f, 0.3f, 1},
-                    Material::Glow, false, 4);
+                muzzle_flash(blended.sprites, o.transform().position(), o.transform().forward(), eye_,
+                             std::max(0.2f, o.transform().lossy_scale().z * 2), static_cast<std::uint32_t>(time * 60));
                 lamps.push_back({o.transform().position(), {1.0f, 0.6f, 0.25f, 1}});
                 break;
             case Entry::Pickup:
@@ -492,8 +493,9 @@ bool DrawList::skinned_figure(Object& root, FigureState& st, const Pose& pose, d
         gun(opaque, kind, root.name(), at);
         st.muzzle = at.point(gun_muzzle(kind));
         if (pose.recoil > 0.5f) {
-            add(opaque, Shape::Sphere, at * trs(gun_muzzle(kind) + Vec3{0, 0, 0.05f}, Quat{}, {0.12f, 0.12f, 0.16f}),
-                {1, 0.7f, 0.3f, 1}, Material::Glow, false, 4);
+            const Vec3 dir = (at.point(gun_muzzle(kind) + Vec3{0, 0, 1}) - st.muzzle).normalized();
+            muzzle_flash(blended.sprites, st.muzzle, dir, eye_, 0.3f * flash_length(kind),
+                         static_cast<std::uint32_t>(st.shot_at * 1000) ^ static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&root) >> 4));
             lamps.push_back({st.muzzle, {1.0f, 0.6f, 0.25f, 1}});
         }
     }

@@ -16,6 +16,7 @@
 #include "platform/front/meshes.h"
 #include "platform/front/model_asset.h"
 #include "platform/front/models.h"
+#include "platform/front/sprites.h"
 #include "platform/front_api/environment_look.h"
 
 namespace vt {
@@ -90,15 +91,17 @@ struct FigureState {
 
 class DrawList {
 public:
-    // Instances per shape, and the library models to draw with them.
+    // Instances per shape, the library models to draw with them, and the effects' sprites.
     struct Batches {
         std::array<std::vector<Instance>, kShapeCount> shapes;
         std::vector<ModelDraw> models;
+        std::vector<Sprite> sprites;
         std::vector<Instance>& operator[](std::size_t i) { return shapes[i]; }
         const std::vector<Instance>& operator[](std::size_t i) const { return shapes[i]; }
         void clear() {
             for (auto& v : shapes) v.clear();
             models.clear();
+            sprites.clear();
         }
     };
     Batches opaque, blended, view;  // view: the first-person gun and arms, drawn over all
@@ -180,6 +183,7 @@ private:
     Vec2 sway_{};
     int last_shots_ = -1;
     const WeaponBehavior* last_weapon_ = nullptr;
+    Vec3 eye_{};  // the camera's, for the flashes to face
 };
 
 }  // namespace front

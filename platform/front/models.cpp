@@ -93,6 +93,19 @@ Vec3 gun_muzzle(GunKind kind) {
     return {};
 }
 
+float flash_length(GunKind kind) {
+    switch (kind) {
+        case GunKind::Knife: return 0;
+        case GunKind::Pistol: return 0.7f;
+        case GunKind::Smg: return 0.75f;  // suppressed
+        case GunKind::Shotgun: return 1.35f;
+        case GunKind::Sniper:
+        case GunKind::Heavy: return 1.2f;
+        case GunKind::Rifle: break;
+    }
+    return 1;
+}
+
 void gun_parts(GunKind kind, const Color& accent, std::vector<Part>& out) {
     const Color dark = kGunMetal, mid = shade(kGunMetal, 1.6f);
     const Vec3 tip = gun_muzzle(kind);

@@ -37,6 +37,8 @@ GunKind gun_kind_for_length(float length);
 void gun_parts(GunKind kind, const Color& accent, std::vector<Part>& out);
 // Where the muzzle is in gun space (the flash and the tracers start there).
 Vec3 gun_muzzle(GunKind kind);
+// How long a gun's muzzle flash is next to a rifle's (0 for a knife).
+float flash_length(GunKind kind);
 
 enum class Headgear { None, Helmet, Cap };
 

@@ -55,6 +55,7 @@ void Renderer::release_gpu() {
     if (shadow_fbo_) glDeleteFramebuffers(1, &shadow_fbo_);
     if (shadow_tex_) glDeleteTextures(1, &shadow_tex_);
     if (albedo_) glDeleteTextures(1, &albedo_);
+    sprites_.release();
     for (unsigned p : {lit_, shadow_prog_, sky_, blit_, skin_, skin_shadow_})
         if (p) glDeleteProgram(p);
     for (GpuModel& g : gpu_models_) {
@@ -438,6 +439,7 @@ void Renderer::render(World& world, int rw, int rh, int ww, int wh) {
     if (!lit_ || !sky_) return;
     if (!library_.loaded() || library_.content_dir() != world.content_dir()) load_models(world.assets());
     else if (!models_on_gpu_) upload_models();  // after a lost context
+    sprites_.prepare(world.assets());
     const QualitySettings& q = quality_settings(quality_);
     // The view fills the window whatever its shape (4:3 to 21:9): the render resolution
     // sets how many pixels are drawn, the window their shape.
@@ -454,7 +456,6 @@ void Renderer::render(World& world, int rw, int rh, int ww, int wh) {
     now_ = real;
     list_.gather(world, world.time().time, real_dt);
     effects_.step(now_);
-    effects_.draw(list_, now_);
     const EnvironmentLook& lk = *list_.look.values;
 
     Camera* cam = Camera::main();
@@ -468,6 +469,7 @@ void Renderer::render(World& world, int rw, int rh, int ww, int wh) {
         n = cam->near_clip;
         f = cam->far_clip;
     }
+    effects_.draw(list_, now_, eye);
     const Vec2 shake = effects_.shake(now_);
     const Quat view_rot = rot * Quat::angle_axis(-shake.x, {1, 0, 0}) * Quat::angle_axis(shake.y, {0, 1, 0});
     const float aspect = static_cast<float>(tw) / static_cast<float>(th);
@@ -563,6 +565,8 @@ void Renderer::render(World& world, int rw, int rh, int ww, int wh) {
     draw_batches(list_.blended, true, false);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    counting_.draw_calls += sprites_.draw(list_.blended.sprites, vp);
+    glUseProgram(lit_);
     // The held gun over everything, lit by the same light; the view's shake moves
     // the world, not the hands.
     if (list_.have_view_model) {
@@ -575,6 +579,7 @@ void Renderer::render(World& world, int rw, int rh, int ww, int wh) {
             set_lighting(skin_, q.point_lights);
             draw_models(list_.view, false);
         }
+        counting_.draw_calls += sprites_.draw(list_.view.sprites, hands_vp);
     }
     glDisable(GL_DEPTH_TEST);
 

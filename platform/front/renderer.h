@@ -17,6 +17,7 @@
 #include "platform/front/effects.h"
 #include "platform/front/gpu_resources.h"
 #include "platform/front/meshes.h"
+#include "platform/front/sprite_renderer.h"
 
 struct ImDrawList;
 
@@ -119,6 +120,7 @@ private:
     DrawList::Batches menu_gun_, icon_;
     std::vector<Part> menu_parts_;
     Effects effects_;
+    SpriteRenderer sprites_;
     double now_ = 0;  // real seconds, for the effects
     FrameStats stats_, counting_;
     int ui_draw_calls_ = 0;

@@ -34,7 +34,9 @@ void DrawList::view_model(WeaponBehavior& weapon, float dt) {
         last_shots_ = weapon.shots_fired;
         recoil_ = 0;
     }
-    if (weapon.shots_fired != last_shots_) {
+    // A shot flashes in at least the next drawn frame, however short the game's flash.
+    const bool new_shot = weapon.shots_fired != last_shots_;
+    if (new_shot) {
         last_shots_ = weapon.shots_fired;
         recoil_ = 1;
     }
@@ -81,14 +83,11 @@ void DrawList::view_model(WeaponBehavior& weapon, float dt) {
     muzzle_world = at.point(gun_muzzle(kind));
     have_view_model = true;
     held_kind = kind;
-    if (weapon.muzzle_flash && !melee) {
-        const Vec3 tip = gun_muzzle(kind) + Vec3{0, 0, 0.04f};
-        const float turn = static_cast<float>(weapon.shots_fired % 7) * 26;
-        const Color flash{1.0f, 0.72f, 0.32f, 1};
-        add(view, Shape::Sphere, at * trs(tip, Quat{}, {0.07f, 0.07f, 0.09f}), flash, Material::Glow, false, 5);
-        for (float a : {turn, turn + 90})
-            add(view, Shape::Box, at * trs(tip + Vec3{0, 0, 0.03f}, Quat::angle_axis(a, {0, 0, 1}), {0.015f, 0.2f, 0.015f}), flash,
-                Material::Glow, false, 4);
+    if ((weapon.muzzle_flash || new_shot) && !melee) {
+        // Held guns are drawn at about half size: so is their flash.
+        const Vec3 dir = (at.point(gun_muzzle(kind) + Vec3{0, 0, 1}) - muzzle_world).normalized();
+        muzzle_flash(view.sprites, muzzle_world, dir, eye, 0.55f * 0.38f * flash_length(kind),
+                     static_cast<std::uint32_t>(weapon.shots_fired));
         lamps.push_back({muzzle_world, {1.0f, 0.62f, 0.3f, 1}});
     }
 }

@@ -21,10 +21,15 @@ void notify_player_shot(const Vec3& from, const Vec3& dir, float range, const Ki
         shot.hit = true;
         shot.point = hit->point;
         shot.normal = hit->normal;
+        shot.surface = surface_of(hit->object->world(), *hit->object);
+        shot.feet = hit->point.y;
         if (LimbHit* limb = hit->object->get_component<LimbHit>()) {
             shot.flesh = true;
             shot.head = !limb->head_shot_sound.empty();
             if (DamageReceiver* r = limb->receiver()) shot.kill = r->hit_points() <= 0;
+            // The enemy's root (its feet) holds the receiver the limb forwards to.
+            for (const Object* o = hit->object; o; o = o->parent())
+                if (o->get_component<DamageReceiver>()) shot.feet = o->transform().position().y;
         }
     }
     observer(shot);

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "platform/engine/math.h"
+#include "platform/kit/surface.h"
 
 namespace vt {
 
@@ -21,6 +22,8 @@ struct PlayerShot {
     bool kill = false;       // ... and that enemy has no hit points left
     bool head = false;       // ... on the limb that takes head shots
     bool melee = false;      // the weapon reaches only a few metres (a knife)
+    Surface surface = Surface::Concrete;  // what was hit (sparks off metal, dust off sand)
+    float feet = 0;          // flesh: the height of the hit enemy's feet, where its blood lands
 };
 
 struct EnemyShot {
