@@ -156,7 +156,7 @@ void PhysicsWorld::Impl::rebuild_body(int slot) {
 }
 
 void PhysicsWorld::Impl::sync_body_pose(BodyRec& b) {
-    Object* o = b.object.get();
+    Object* o = b.owner;
     if (!o || !b.in_world) return;
     // Unmoved since the last sync (a write-back moves the object too): Bullet has this
     // pose already, and a kinematic body keeps its pose until it is set.
@@ -184,7 +184,7 @@ void PhysicsWorld::Impl::sync_body_pose(BodyRec& b) {
 void PhysicsWorld::Impl::write_back() {
     for (int s : dynamic_order) {
         BodyRec& b = bodies[static_cast<std::size_t>(s)];
-        Object* o = b.object.get();
+        Object* o = b.owner;
         if (!o || !b.in_world || !b.body->isActive()) continue;
         const btTransform& t = b.body->getWorldTransform();
         if (!finite_pose(t)) continue;

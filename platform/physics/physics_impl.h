@@ -41,6 +41,10 @@ struct QueryRules {
 struct ColliderRec {
     Handle<Collider> handle;
     Handle<Object> object;
+    // The same two for the per-step walks, which read every record: valid while live,
+    // since a collider leaves the table in its on_disable, before it or its object goes.
+    Collider* component = nullptr;
+    Object* owner = nullptr;
     std::uint32_t serial = 0;  // unique per registration: keys contact pairs
     bool live = false;
     // Inputs the Bullet state was built from; a difference means rebuild.
@@ -69,6 +73,8 @@ struct ColliderRec {
 struct BodyRec {
     Handle<Rigidbody> handle;
     Handle<Object> object;
+    Rigidbody* component = nullptr;  // as in ColliderRec: valid while live
+    Object* owner = nullptr;
     bool live = false;
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;

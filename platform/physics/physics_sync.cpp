@@ -146,7 +146,7 @@ void PhysicsWorld::Impl::remove_body_object(BodyRec& b) {
 }
 
 void PhysicsWorld::Impl::place_standalone(ColliderRec& c, bool wake) {
-    Object* o = c.object.get();
+    Object* o = c.owner;
     if (!o || !c.standalone) return;
     // Unmoved since the last placement: the pose below would come out the same.
     const std::uint64_t version = o->transform().world_version();
@@ -318,9 +318,8 @@ void PhysicsWorld::Impl::sync_all() {
     for (std::size_t i = 0; i < colliders.size(); ++i) {
         ColliderRec& c = colliders[i];
         if (!c.live || c.dirty) continue;
-        Collider* k = c.handle.get();
-        Object* o = c.object.get();
-        if (!k || !o) continue;
+        Collider* k = c.component;
+        Object* o = c.owner;
         if (o->parent() != c.parent_seen) {
             c.parent_seen = o->parent();
             membership_dirty = true;
@@ -332,8 +331,7 @@ void PhysicsWorld::Impl::sync_all() {
     for (std::size_t i = 0; i < bodies.size(); ++i) {
         BodyRec& b = bodies[i];
         if (!b.live || b.dirty) continue;
-        Rigidbody* r = b.handle.get();
-        if (!r) continue;
+        Rigidbody* r = b.component;
         float mass = std::isfinite(r->mass) && r->mass > 0 ? r->mass : 1.0f;
         if (r->is_kinematic != b.kinematic || mass != b.mass || r->use_gravity != b.gravity || r->drag != b.drag ||
             r->angular_drag != b.angular_drag || r->freeze_rotation != b.freeze_rotation ||
@@ -347,12 +345,12 @@ void PhysicsWorld::Impl::sync_all() {
         sync_body_pose(b);
         // Colliders on child objects may have moved relative to the body.
         bool moved = false;
-        Object* bo = b.object.get();
+        Object* bo = b.owner;
         btTransform inv;
         bool have_inv = false;
         for (int s : b.colliders) {
             ColliderRec& c = colliders[static_cast<std::size_t>(s)];
-            Object* co = c.object.get();
+            Object* co = c.owner;
             if (!co || co == bo || c.child_index < 0) continue;
             // Neither the child nor the body moved since the last look: the same pose.
             const std::uint64_t version = co->transform().world_version();

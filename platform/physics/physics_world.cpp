@@ -79,6 +79,8 @@ void PhysicsWorld::add_collider(Collider& c) {
     r = ColliderRec{};
     r.handle = c.handle<Collider>();
     r.object = c.object().handle();
+    r.component = &c;
+    r.owner = &c.object();
     r.serial = im.next_serial++;
     r.live = true;
     r.layer = std::clamp(c.object().layer(), 0, 31);  // set_layer does not check
@@ -108,6 +110,8 @@ void PhysicsWorld::remove_collider(Collider& c) {
     r.live = false;
     r.handle = Handle<Collider>();
     r.object = Handle<Object>();
+    r.component = nullptr;
+    r.owner = nullptr;
     im.colliders.release(static_cast<std::uint32_t>(slot));
 }
 
@@ -119,6 +123,8 @@ void PhysicsWorld::add_body(Rigidbody& b) {
     r = BodyRec{};
     r.handle = b.handle<Rigidbody>();
     r.object = b.object().handle();
+    r.component = &b;
+    r.owner = &b.object();
     r.live = true;
     b.slot_ = slot;
     im.mark_body(slot);
