@@ -173,6 +173,10 @@ struct PhysicsWorld::Impl {
     bool membership_dirty = false;
     bool ignores_need_purge = false;  // a collider with ignore rules left
     bool poses_stale = true;
+    // Field changes (shapes, body settings, joints, parents) are looked for once a frame
+    // and at each step: between a step and the frame's next query only contact hooks run,
+    // so a query after a step without contact events needs the poses alone.
+    bool fields_stale = true;
     // Counts changes of what a query can meet other than motion: Bullet objects added,
     // removed or rebuilt, pair rules. Motion is seen in the objects' poses.
     std::uint64_t revision = 0;
@@ -187,7 +191,9 @@ struct PhysicsWorld::Impl {
 
     // --- physics_sync.cpp, physics_bodies.cpp
     void flush();
-    void sync_all();
+    void sync_all();    // poll_fields, then sync_poses
+    void poll_fields();  // queues what changed for the next flush
+    void sync_poses();   // flushes, then gives Bullet the poses of what moved
     void mark_collider(int slot);
     void mark_body(int slot);
     int owner_body(const Object& o) const;
@@ -268,7 +274,10 @@ struct PhysicsWorld::Impl {
 extern PhysicsWorld::Impl* g_detecting;
 
 std::unique_ptr<btCollisionShape> make_shape(const ColliderShape& s, const Vec3& scale);
-bool same_shape(const ColliderShape& a, const ColliderShape& b);
+// Inline: the field poll compares every collider's shape each sync.
+inline bool same_shape(const ColliderShape& a, const ColliderShape& b) {
+    return a.kind == b.kind && a.center == b.center && a.size == b.size && a.radius == b.radius && a.height == b.height;
+}
 // Equal up to the round-off of a pose stored in a parent's frame and read back.
 bool near_pose(const btTransform& a, const btTransform& b);
 bool finite_pose(const btTransform& t);

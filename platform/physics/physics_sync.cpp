@@ -17,10 +17,6 @@ float finite_abs(float v) { return std::isfinite(v) ? std::fabs(v) : 0.0f; }
 
 }  // namespace
 
-bool same_shape(const ColliderShape& a, const ColliderShape& b) {
-    return a.kind == b.kind && a.center == b.center && a.size == b.size && a.radius == b.radius && a.height == b.height;
-}
-
 bool near_pose(const btTransform& a, const btTransform& b) {
     btScalar tol = btScalar(1e-5) + btScalar(1e-6) * a.getOrigin().length();
     if ((a.getOrigin() - b.getOrigin()).length2() > tol * tol) return false;
@@ -315,6 +311,12 @@ void PhysicsWorld::Impl::flush() {
 }
 
 void PhysicsWorld::Impl::sync_all() {
+    poll_fields();
+    sync_poses();
+}
+
+void PhysicsWorld::Impl::poll_fields() {
+    fields_stale = false;
     for (std::size_t i = 0; i < colliders.size(); ++i) {
         ColliderRec& c = colliders[i];
         if (!c.live || c.dirty) continue;
@@ -339,6 +341,9 @@ void PhysicsWorld::Impl::sync_all() {
             mark_body(static_cast<int>(i));
     }
     check_joints();
+}
+
+void PhysicsWorld::Impl::sync_poses() {
     flush();
     for (auto& b : bodies) {
         if (!b.live || !b.in_world) continue;

@@ -345,7 +345,8 @@ bool PhysicsWorld::layer_collision_ignored(int la, int lb) const { return !impl_
 
 void PhysicsWorld::Impl::prepare_query() {
     if (poses_stale) {
-        sync_all();
+        if (fields_stale) poll_fields();
+        sync_poses();
         poses_stale = false;
     } else {
         flush();
@@ -364,7 +365,7 @@ int PhysicsWorld::collision_object_count() {
 
 int PhysicsWorld::touching_pair_count() const { return static_cast<int>(impl_->touching.size()); }
 
-void PhysicsWorld::frame_begin(double) { impl_->poses_stale = true; }
+void PhysicsWorld::frame_begin(double) { impl_->poses_stale = impl_->fields_stale = true; }
 
 void PhysicsWorld::physics_step(double dt) {
     Impl& im = *impl_;
@@ -375,6 +376,7 @@ void PhysicsWorld::physics_step(double dt) {
     im.write_back();
     im.collect_contacts();
     im.poses_stale = true;
+    if (!im.events.empty()) im.fields_stale = true;
     im.dispatch_events();
 }
 
