@@ -80,7 +80,9 @@ void CharacterDamage::on_enable() {
     if (AIComponent.empty()) AIComponent = vt::Handle<vt::EnemyAI>(object().get_component<vt::EnemyAI>());
     initialHitPoints = hitPoints;
     bodies.clear();
-    gather_bodies(object(), bodies);
+    // The parts only: a living ragdoll's own body, which carries them, is none of them.
+    for (std::size_t i = 0; i < object().child_count(); ++i)
+        if (vt::Object* c = object().child(i)) gather_bodies(*c, bodies);
 }
 
 void CharacterDamage::on_start() {

@@ -97,10 +97,31 @@ void Ragdoll::on_create() {
     if (!built_) build();
 }
 
-void Ragdoll::on_physics_step() {
+Rigidbody* Ragdoll::hips_body() const {
+    if (Rigidbody* b = hips_.get()) return b;
     Object* hips = object().find_child("hips");
-    Rigidbody* b = hips ? hips->get_component<Rigidbody>() : nullptr;
+    return hips ? hips->get_component<Rigidbody>() : nullptr;
+}
+
+Rigidbody* Ragdoll::carrier() const { return carried_ ? carrier_.get() : nullptr; }
+
+void Ragdoll::carry(bool on) {
+    Rigidbody* c = carrier_.get();
+    if (!c) return;
+    // The parts' bodies first when they take over, last when they are carried again:
+    // their colliders are never without a body in between.
+    if (!on) c->is_kinematic = true;
+    for (const Part& p : kPartTable)
+        if (Object* o = object().find_child(p.name))
+            if (Rigidbody* b = o->get_component<Rigidbody>()) b->set_enabled(!on);
+    c->set_enabled(on);
+    carried_ = on;
+}
+
+void Ragdoll::on_physics_step() {
+    Rigidbody* b = hips_body();
     if (!b) return;
+    if (carrier_.get() && carried_ == !b->is_kinematic) carry(b->is_kinematic);
     const bool limp = !b->is_kinematic && b->in_physics_world();
     if (limp && !limp_) go_limp();
     if (!limp && limp_)  // made kinematic again (a body brought back): the joints rest
@@ -207,6 +228,14 @@ void Ragdoll::build() {
         Object* parent = made[static_cast<std::size_t>(c.part)];
         Object* o = w.create_object(c.name, parent);
         o->transform().set_local_position(scaled(c.head) - scaled(kPartTable[static_cast<std::size_t>(c.part)].centre));
+    }
+    hips_ = made[0]->get_component<Rigidbody>()->handle<Rigidbody>();
+    if (kinematic && !object().get_component<Rigidbody>()) {
+        auto* c = object().add_component<Rigidbody>();
+        c->is_kinematic = true;
+        c->mass = 0;  // weighs nothing: the parts carry the figure's mass
+        carrier_ = c->handle<Rigidbody>();
+        carry(true);
     }
 }
 

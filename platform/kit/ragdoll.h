@@ -21,14 +21,25 @@
 // otherwise fall at once (a corpse template). A limp body settles instead of rocking:
 // its parts carry drag, and Bullet puts the resting body to sleep.
 //
+// While the parts are kinematic they are carried: the figure's object gets a kinematic
+// Rigidbody of its own (unless it has one) that makes all their colliders one moving
+// body, and the parts' own bodies wait disabled. A crowd of living figures then costs
+// the physics one body each instead of eleven; shots still meet each part's collider
+// and its limb hit. The step after the parts are made non-kinematic (or one part is:
+// the hips decide) their bodies take over where the parts stand and the carrier is
+// switched off; made kinematic again, they are carried again.
+//
 // List the component before the enemy's other components: they gather the parts
 // (limbs, rigid bodies) when they are created.
 #include <string>
 
 #include "platform/engine/component.h"
+#include "platform/engine/handle.h"
 #include "platform/engine/math.h"
 
 namespace vt {
+
+class Rigidbody;
 
 class Ragdoll : public Component {
 public:
@@ -71,11 +82,19 @@ public:
     void on_create() override;
     void on_physics_step() override;
 
+    // The figure's own body while it carries the parts; null when the parts move alone.
+    Rigidbody* carrier() const;
+
 private:
     void build();
     void go_limp();
+    void carry(bool on);
+    Rigidbody* hips_body() const;
     bool built_ = false;
     bool limp_ = false;
+    bool carried_ = false;
+    Handle<Rigidbody> carrier_;
+    Handle<Rigidbody> hips_;
 };
 
 }  // namespace vt

@@ -100,7 +100,8 @@ TEST_F(RagdollTest, ABiggerFigureScalesItsPartsAndItsMass) {
     EXPECT_NEAR(head.y, 1.66f * 2.0f / 1.8f, 1e-4f);
     EXPECT_NEAR(tall->find_child("upper_arm.L")->transform().position().x, 0.195f * 2.0f / 1.8f * 1.3f, 1e-4f);
     float total = 0;
-    for (const auto* b : tall->get_components_in_children<Rigidbody>(true)) total += b->mass;
+    for (const auto* b : tall->get_components_in_children<Rigidbody>(true))
+        if (&b->object() != tall) total += b->mass;
     EXPECT_NEAR(total, 90, 1e-3f);
 }
 
