@@ -4,6 +4,7 @@
 
 #include "platform/kit/ragdoll.h"
 #include "platform/physics/character_joint.h"
+#include "platform/physics/physics_world.h"
 #include "tests/platform/kit/kit_fixture.h"
 
 namespace vt::test {
@@ -103,6 +104,52 @@ TEST_F(RagdollTest, ABiggerFigureScalesItsPartsAndItsMass) {
     for (const auto* b : tall->get_components_in_children<Rigidbody>(true))
         if (&b->object() != tall) total += b->mass;
     EXPECT_NEAR(total, 90, 1e-3f);
+}
+
+// Living, the figure is one body to the physics (its parts ride on the figure's own);
+// shots still meet each part. Let go, every part is a body of its own where it stood;
+// made kinematic again, the parts are carried again.
+TEST_F(RagdollTest, LivingPartsRideOneBodyAndTakeOverWhereTheyStandWhenLetGo) {
+    box("Floor", {0, -0.5f, 0}, {20, 1, 20});
+    Object* figure = world().create_object("Figure");
+    figure->transform().set_position({0, 0, 3});
+    auto* rag = figure->add_component<Ragdoll>();
+    auto& physics = PhysicsWorld::of(world());
+    world().run_frames(2);
+    ASSERT_TRUE(rag->carrier());
+    EXPECT_EQ(physics.collision_object_count(), 2) << "the floor and the figure";
+    std::vector<Rigidbody*> parts;
+    for (Rigidbody* b : figure->get_components_in_children<Rigidbody>(true))
+        if (&b->object() != figure) parts.push_back(b);
+    ASSERT_EQ(parts.size(), static_cast<std::size_t>(Ragdoll::kParts));
+    // Walking carries the parts along: a ray meets the head where it is now.
+    figure->transform().set_position({1, 0, 3});
+    const Vec3 head = figure->find_child("head")->transform().position();
+    RaycastHit hit;
+    ASSERT_TRUE(physics.raycast(head - Vec3{0, 0, 2}, {0, 0, 1}, 5, ~0, hit));
+    EXPECT_EQ(hit.object.get(), figure->find_child("head"));
+    EXPECT_EQ(hit.object->get_component<LimbHit>()->damage_multiplier, rag->head_damage_multiplier);
+    world().run_frames(2);
+
+    std::vector<Vec3> before;
+    for (Rigidbody* b : parts) {
+        before.push_back(b->object().transform().position());
+        b->set_kinematic(false);
+    }
+    world().run_frames(1);
+    EXPECT_FALSE(rag->carrier());
+    EXPECT_EQ(physics.collision_object_count(), 1 + Ragdoll::kParts);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        EXPECT_TRUE(parts[i]->in_physics_world()) << parts[i]->object().name();
+        EXPECT_LT(distance(parts[i]->object().transform().position(), before[i]), 0.05f) << parts[i]->object().name();
+    }
+    run_seconds(3);
+    EXPECT_LT(figure->find_child("head")->transform().position().y, 0.6f) << "the let-go body falls";
+
+    for (Rigidbody* b : parts) b->set_kinematic(true);
+    world().run_frames(1);
+    EXPECT_TRUE(rag->carrier());
+    EXPECT_EQ(physics.collision_object_count(), 2);
 }
 
 }  // namespace
