@@ -23,6 +23,18 @@ bool resolve_op(const TypeInfo& t, const std::string& op, OpArg& arg, std::strin
     return false;
 }
 
+// The class of `command`'s [PATH:]CLASS.MEMBER argument (`member` is OP or FIELD);
+// nullptr with the failure printed.
+const TypeInfo* member_class(Console& c, const char* command, const char* member, const Arg& a, MemberRef& m) {
+    if (!parse_member(a.text, m)) {
+        c.fail(std::string(command) + " takes CLASS." + member + " or PATH:CLASS." + member);
+        return nullptr;
+    }
+    const TypeInfo* t = TypeRegistry::get().find(m.cls);
+    if (!t) c.fail("unknown class " + m.cls);
+    return t;
+}
+
 // ARG of `call`: @PATH names an object, anything else is a plain value.
 bool call_arg(Console& c, const Arg& a, OpArg& out) {
     if (!a.quoted && !a.text.empty() && a.text[0] == '@') {
@@ -94,9 +106,8 @@ void add_kernel_commands(Console& con) {
     con.add("call", [](Console& c, const std::vector<Arg>& a) {
         if (!c.expect_args(a, 1, 2, "call [PATH:]CLASS.OP [ARG]")) return;
         MemberRef m;
-        if (!parse_member(a[0].text, m)) return c.fail("call takes CLASS.OP or PATH:CLASS.OP");
-        const TypeInfo* t = TypeRegistry::get().find(m.cls);
-        if (!t) return c.fail("unknown class " + m.cls);
+        const TypeInfo* t = member_class(c, "call", "OP", a[0], m);
+        if (!t) return;
         OpArg arg;
         if (a.size() == 2 && !call_arg(c, a[1], arg)) return;
         std::string err;
@@ -113,9 +124,8 @@ void add_kernel_commands(Console& con) {
     con.add("field", [](Console& c, const std::vector<Arg>& a) {
         if (!c.expect_args(a, 1, 1, "field [PATH:]CLASS.FIELD")) return;
         MemberRef m;
-        if (!parse_member(a[0].text, m)) return c.fail("field takes CLASS.FIELD or PATH:CLASS.FIELD");
-        const TypeInfo* t = TypeRegistry::get().find(m.cls);
-        if (!t) return c.fail("unknown class " + m.cls);
+        const TypeInfo* t = member_class(c, "field", "FIELD", a[0], m);
+        if (!t) return;
         const FieldInfo* f = t->field(m.name);
         if (!f) return c.fail(m.cls + " has no field " + m.name);
         std::string err;

@@ -150,6 +150,8 @@ private:
     void AttachBannerHandlers(vt::BannerView& ad);
     void AttachInterstitialHandlers(vt::InterstitialAd& ad);
     void AttachRewardedHandlers(vt::RewardedAd& ad);
+    template <class Ad, class Held>
+    void AttachLoadHandlers(Ad& ad, Held AdsController::*held, Slot slot, const char* name, bool error_in_log);
 
     // Runs `f`, logging what it throws: SDK reports arrive inside the SDK's update().
     void Guarded(const char* what, const std::function<void()>& f);

@@ -56,41 +56,40 @@ auto AdsController::Relay(vt::AdId id, Held AdsController::*held, vt::SceneEvent
     };
 }
 
-void AdsController::AttachBannerHandlers(vt::BannerView& ad) {
+// What every kind does on loading, failing to load and opening: its log line and its
+// retry schedule. The rewarded ad's failure line names no error.
+template <class Ad, class Held>
+void AdsController::AttachLoadHandlers(Ad& ad, Held AdsController::*held, Slot slot, const char* name,
+                                       bool error_in_log) {
     const vt::AdId id = ad.id();
+    ad.on_loaded = Relay(id, held, &AdsController::OnAdLoadedEvent, [slot, name](AdsController& c) {
+        vt::log_info(name, " ad loaded.");
+        c.Retry(slot).loaded();
+    });
+    ad.on_failed_to_load = Relay(id, held, &AdsController::OnAdFailedToLoadEvent,
+                                 [slot, name, error_in_log](AdsController& c, const vt::AdError& e) {
+                                     if (error_in_log) vt::log_info(name, " ad failed to load with error: ", e.to_string());
+                                     else vt::log_info(name, " ad failed to load.");
+                                     c.Retry(slot).failed(c.RealNow());
+                                 });
+    ad.on_opening = Relay(id, held, &AdsController::OnAdOpeningEvent, [name](AdsController&) {
+        vt::log_info(name, " ad opening.");
+    });
+}
+
+void AdsController::AttachBannerHandlers(vt::BannerView& ad) {
     constexpr auto held = &AdsController::bannerView;
-    ad.on_loaded = Relay(id, held, &AdsController::OnAdLoadedEvent, [](AdsController& c) {
-        vt::log_info("Banner ad loaded.");
-        c.Retry(Slot::Banner).loaded();
-    });
-    ad.on_failed_to_load = Relay(id, held, &AdsController::OnAdFailedToLoadEvent, [](AdsController& c, const vt::AdError& e) {
-        vt::log_info("Banner ad failed to load with error: ", e.to_string());
-        c.Retry(Slot::Banner).failed(c.RealNow());
-    });
-    ad.on_opening = Relay(id, held, &AdsController::OnAdOpeningEvent, [](AdsController&) {
-        vt::log_info("Banner ad opening.");
-    });
-    ad.on_closed = Relay(id, held, &AdsController::OnAdClosedEvent, [](AdsController&) {
+    AttachLoadHandlers(ad, held, Slot::Banner, "Banner", true);
+    ad.on_closed = Relay(ad.id(), held, &AdsController::OnAdClosedEvent, [](AdsController&) {
         vt::log_info("Banner ad closed.");
     });
     ad.on_paid = kBannerPaid;
 }
 
 void AdsController::AttachInterstitialHandlers(vt::InterstitialAd& ad) {
-    const vt::AdId id = ad.id();
     constexpr auto held = &AdsController::interstitial;
-    ad.on_loaded = Relay(id, held, &AdsController::OnAdLoadedEvent, [](AdsController& c) {
-        vt::log_info("Interstitial ad loaded.");
-        c.Retry(Slot::Interstitial).loaded();
-    });
-    ad.on_failed_to_load = Relay(id, held, &AdsController::OnAdFailedToLoadEvent, [](AdsController& c, const vt::AdError& e) {
-        vt::log_info("Interstitial ad failed to load with error: ", e.to_string());
-        c.Retry(Slot::Interstitial).failed(c.RealNow());
-    });
-    ad.on_opening = Relay(id, held, &AdsController::OnAdOpeningEvent, [](AdsController&) {
-        vt::log_info("Interstitial ad opening.");
-    });
-    ad.on_closed = Relay(id, held, &AdsController::OnAdClosedEvent, [](AdsController& c) {
+    AttachLoadHandlers(ad, held, Slot::Interstitial, "Interstitial", true);
+    ad.on_closed = Relay(ad.id(), held, &AdsController::OnAdClosedEvent, [](AdsController& c) {
         vt::log_info("Interstitial ad closed.");
         // The next one loads at once, so the following break has one ready.
         c.RequestInterstitial();
@@ -101,17 +100,7 @@ void AdsController::AttachInterstitialHandlers(vt::InterstitialAd& ad) {
 void AdsController::AttachRewardedHandlers(vt::RewardedAd& ad) {
     const vt::AdId id = ad.id();
     constexpr auto held = &AdsController::rewardedAd;
-    ad.on_loaded = Relay(id, held, &AdsController::OnAdLoadedEvent, [](AdsController& c) {
-        vt::log_info("Reward ad loaded.");
-        c.Retry(Slot::Rewarded).loaded();
-    });
-    ad.on_failed_to_load = Relay(id, held, &AdsController::OnAdFailedToLoadEvent, [](AdsController& c, const vt::AdError&) {
-        vt::log_info("Reward ad failed to load.");
-        c.Retry(Slot::Rewarded).failed(c.RealNow());
-    });
-    ad.on_opening = Relay(id, held, &AdsController::OnAdOpeningEvent, [](AdsController&) {
-        vt::log_info("Reward ad opening.");
-    });
+    AttachLoadHandlers(ad, held, Slot::Rewarded, "Reward", false);
     ad.on_failed_to_show = Relay(id, held, &AdsController::OnAdFailedToShowEvent, [](AdsController&, const vt::AdError& e) {
         vt::log_info("Reward ad failed to show with error: ", e.to_string());
     });

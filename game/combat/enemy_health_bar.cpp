@@ -1,7 +1,6 @@
 #include "game/combat/enemy_health_bar.h"
 
 #include "platform/engine/diagnostics.h"
-#include "platform/engine/log.h"
 #include "platform/engine/reflect.h"
 #include "platform/ui/slider.h"
 
@@ -12,20 +11,12 @@ VT_COMPONENT(EnemyHealthBar) {
 }
 
 void EnemyHealthBar::SetMaxHealth(float health) {
-    vt::Slider* s = slider.get();
-    if (!s) {
-        vt::component_error(*this, "slider is not set");
-        return;
+    if (vt::Slider* s = vt::required_field(*this, slider, "slider", "SetMaxHealth")) {
+        s->set_max_value(health);
+        s->set_value(health);
     }
-    s->set_max_value(health);
-    s->set_value(health);
 }
 
 void EnemyHealthBar::SetHealth(float health) {
-    vt::Slider* s = slider.get();
-    if (!s) {
-        vt::component_error(*this, "slider is not set");
-        return;
-    }
-    s->set_value(health);
+    if (vt::Slider* s = vt::required_field(*this, slider, "slider", "SetHealth")) s->set_value(health);
 }

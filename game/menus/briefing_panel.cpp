@@ -21,7 +21,7 @@ void ShowWeapon(const vt::Component& owner, const vt::Handle<vt::Image>& image, 
                       pictures.size(), ")");
         return;
     }
-    if (vt::Image* target = Required(owner, image, image_field))
+    if (vt::Image* target = vt::required_field(owner, image, image_field))
         target->set_sprite(pictures.at(static_cast<std::size_t>(stored - 1)));
 }
 
@@ -51,7 +51,7 @@ void ShowText(const vt::Component& owner, const vt::Handle<vt::Text>& label, con
               const std::vector<std::string>& texts, const char* texts_field, int index) {
     const std::string* text = vt::scene_entry(owner, texts, index, texts_field);
     if (!text) return;
-    if (vt::Text* target = Required(owner, label, label_field)) target->set_text(*text);
+    if (vt::Text* target = vt::required_field(owner, label, label_field)) target->set_text(*text);
 }
 
 }  // namespace menus

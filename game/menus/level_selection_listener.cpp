@@ -68,6 +68,18 @@ constexpr int kLockIcon = 0;
 constexpr int kNumberLabel = 1;
 constexpr int kHighlightMark = 2;
 
+// Opens the briefing panel of `field` (its briefing fills itself when enabled) or, when
+// it is already open, has the live briefing of that panel type fill it again.
+template <class Briefing>
+void open_briefing(const vt::Component& owner, const vt::Handle<vt::Object>& field, const char* field_name,
+                   const char* briefing_name) {
+    vt::Object* panel = vt::required_field(owner, field, field_name);
+    if (!panel) return;
+    if (!panel->active_in_hierarchy()) panel->set_active(true);
+    else if (Briefing* briefing = Briefing::Instance()) briefing->Refresh();
+    else vt::component_error(owner, field_name, " is open but no ", briefing_name, " is live");
+}
+
 }  // namespace
 
 vt::Handle<LevelSelectionListener> LevelSelectionListener::instance_;
@@ -187,15 +199,7 @@ void LevelSelectionListener::SelectLevel(int lvlNo) {
 
 void LevelSelectionListener::ShowMissionsPanel() {
     menus::PlayButtonSound();
-    vt::Object* panel = menus::Required(*this, MissionsPanel, "MissionsPanel");
-    if (!panel) return;
-    if (!panel->active_in_hierarchy()) {
-        panel->set_active(true);  // the panel fills itself when enabled
-    } else if (MissionsPanelScript* briefing = MissionsPanelScript::Instance()) {
-        briefing->Refresh();
-    } else {
-        vt::component_error(*this, "MissionsPanel is open but no MissionsPanelScript is live");
-    }
+    open_briefing<MissionsPanelScript>(*this, MissionsPanel, "MissionsPanel", "MissionsPanelScript");
 }
 
 void LevelSelectionListener::CloseMissionsPanel() {
@@ -207,11 +211,7 @@ void LevelSelectionListener::SelectMode(int modeNo) {
     menus::PlayButtonSound();
     Constants::selectedMode = modeNo;
     if (vt::Object* demo = modeDemoText.get(); demo && demo->active_self()) demo->set_active(false);
-    vt::Object* panel = menus::Required(*this, ModeDescriptionPanel, "ModeDescriptionPanel");
-    if (!panel) return;
-    if (!panel->active_in_hierarchy()) panel->set_active(true);
-    else if (ModeDescription* description = ModeDescription::Instance()) description->Refresh();
-    else vt::component_error(*this, "ModeDescriptionPanel is open but no ModeDescription is live");
+    open_briefing<ModeDescription>(*this, ModeDescriptionPanel, "ModeDescriptionPanel", "ModeDescription");
 }
 
 void LevelSelectionListener::ShowModessDesPanel() { menus::PlayButtonSound(); }
@@ -225,11 +225,8 @@ void LevelSelectionListener::SelectChapter(int chapNo) {
 void LevelSelectionListener::ShowChaptersDesPanel() {
     menus::PlayButtonSound();
     if (vt::Object* demo = chaptersDemoText.get(); demo && demo->active_self()) demo->set_active(false);
-    vt::Object* panel = menus::Required(*this, ChaptersDescriptionPanel, "ChaptersDescriptionPanel");
-    if (!panel) return;
-    if (!panel->active_in_hierarchy()) panel->set_active(true);
-    else if (ChaptersDescriptionScript* description = ChaptersDescriptionScript::Instance()) description->Refresh();
-    else vt::component_error(*this, "ChaptersDescriptionPanel is open but no ChaptersDescriptionScript is live");
+    open_briefing<ChaptersDescriptionScript>(*this, ChaptersDescriptionPanel, "ChaptersDescriptionPanel",
+                                             "ChaptersDescriptionScript");
 }
 
 void LevelSelectionListener::InitializeMode() {
@@ -310,7 +307,7 @@ void LevelSelectionListener::ShowStore() {
 void LevelSelectionListener::StoyLoad() { world().instantiate("Menus/Loading", vt::Vec3{}, vt::Quat{}); }
 
 void LevelSelectionListener::UpdateCashStatus() {
-    if (vt::Text* label = menus::Required(*this, totalCash, "totalCash")) label->set_text(std::to_string(keys::TotalCash.get(0)));
+    if (vt::Text* label = vt::required_field(*this, totalCash, "totalCash")) label->set_text(std::to_string(keys::TotalCash.get(0)));
 }
 
 void LevelSelectionListener::SetHighlighter() {

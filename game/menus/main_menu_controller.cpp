@@ -100,7 +100,7 @@ void MainMenuController::on_start() {
     // The cursor: the platform has no cursor state to release; pointer input is always free.
     ShowTotalCoins(keys::TotalCoins.get(0));
     keys::Lock(0).set(keys::kUnlocked);
-    if (vt::Object* models = menus::Required(*this, GunModels, "GunModels"))
+    if (vt::Object* models = vt::required_field(*this, GunModels, "GunModels"))
         GunCount = static_cast<int>(models->child_count()) - 1;
     AdsController::SetTimeScale(world(), 1);
 
@@ -305,5 +305,5 @@ void MainMenuController::UnlockAllLevels() {
 }
 
 void MainMenuController::ShowTotalCoins(int coins) {
-    if (vt::Text* label = menus::Required(*this, TotalCoinsText, "TotalCoinsText")) label->set_text(std::to_string(coins));
+    if (vt::Text* label = vt::required_field(*this, TotalCoinsText, "TotalCoinsText")) label->set_text(std::to_string(coins));
 }

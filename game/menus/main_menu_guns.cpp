@@ -9,7 +9,7 @@
 #include "platform/store/store.h"
 
 vt::Object* MainMenuController::GunModel(int i) {
-    vt::Object* models = menus::Required(*this, GunModels, "GunModels");
+    vt::Object* models = vt::required_field(*this, GunModels, "GunModels");
     return models ? menus::Child(*this, *models, i, "gun model") : nullptr;
 }
 
@@ -30,7 +30,7 @@ void MainMenuController::UpdateUI() {
     const bool owned = keys::Lock(GunID).get("") == keys::kUnlocked;
     menus::SetActive(*this, BuyGunSelectionButton, "BuyGunSelectionButton", !owned);
     menus::SetActive(*this, PlayGunSelectionButton, "PlayGunSelectionButton", owned);
-    vt::Text* price = menus::Required(*this, GunPriceText, "GunPriceText");
+    vt::Text* price = vt::required_field(*this, GunPriceText, "GunPriceText");
     if (!price) return;
     vt::Object* frame = price->object().parent();
     if (owned) {
@@ -74,7 +74,7 @@ void MainMenuController::Previous() {
 
 void MainMenuController::GunSelect(int Id) {
     menus::PlayButtonSound();
-    vt::Object* models = menus::Required(*this, GunModels, "GunModels");
+    vt::Object* models = vt::required_field(*this, GunModels, "GunModels");
     if (!models) return;
     const int count = static_cast<int>(models->child_count());
     if (Id < 0 || Id >= count) {

@@ -10,7 +10,7 @@ void PlayButtonSound() {
 }
 
 void SetActive(const vt::Component& owner, const vt::Handle<vt::Object>& field, const char* field_name, bool on) {
-    if (vt::Object* o = Required(owner, field, field_name)) o->set_active(on);
+    if (vt::Object* o = vt::required_field(owner, field, field_name)) o->set_active(on);
 }
 
 vt::Object* Child(const vt::Component& owner, const vt::Object& parent, int index, const char* role) {

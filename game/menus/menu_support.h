@@ -25,14 +25,6 @@ void PlayButtonSound();
 // Sets the object of `field` active or inactive; logs and does nothing when it is empty.
 void SetActive(const vt::Component& owner, const vt::Handle<vt::Object>& field, const char* field_name, bool on);
 
-// The target of a reference field, or null after an error line naming the field.
-template <class T>
-T* Required(const vt::Component& owner, const vt::Handle<T>& field, const char* field_name) {
-    T* target = field.get();
-    if (!target) vt::component_error(owner, "field ", field_name, " is not set or its object is gone");
-    return target;
-}
-
 // Child `index` of `parent`, or null after an error line naming what was looked for.
 vt::Object* Child(const vt::Component& owner, const vt::Object& parent, int index, const char* role);
 

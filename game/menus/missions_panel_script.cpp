@@ -21,9 +21,9 @@ int MissionsPanelScript::selection() const { return Constants::selectedLevel; }
 void MissionsPanelScript::refresh_extra() {
     const int mission = current_index();
     if (const std::string* sprite = vt::scene_entry(*this, levelImagesArray, mission, "levelImagesArray"))
-        if (vt::Image* picture = menus::Required(*this, imagePanel, "imagePanel")) picture->set_sprite(*sprite);
+        if (vt::Image* picture = vt::required_field(*this, imagePanel, "imagePanel")) picture->set_sprite(*sprite);
 
     if (const int* cash = vt::scene_entry(*this, missionBonusCash, mission, "missionBonusCash"))
-        if (vt::Text* bonus = menus::Required(*this, bonusCashText, "bonusCashText"))
+        if (vt::Text* bonus = vt::required_field(*this, bonusCashText, "bonusCashText"))
             bonus->set_text(std::to_string(*cash));
 }

@@ -1,6 +1,7 @@
 #include "game/menus/store_manager.h"
 
 #include "game/menus/menu_support.h"
+#include "platform/engine/diagnostics.h"
 #include "platform/engine/reflect.h"
 #include "platform/ui/image.h"
 
@@ -29,6 +30,6 @@ void StoreManager::Show(bool cash) {
         b->set_interactable(!shown);
         if (vt::Image* image = b->object().get_component<vt::Image>()) image->set_color(shown ? activeColor : inactiveColor);
     };
-    tab(menus::Required(*this, Gunbutton, "Gunbutton"), !cash);
-    tab(menus::Required(*this, cashbutton, "cashbutton"), cash);
+    tab(vt::required_field(*this, Gunbutton, "Gunbutton"), !cash);
+    tab(vt::required_field(*this, cashbutton, "cashbutton"), cash);
 }

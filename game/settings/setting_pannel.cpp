@@ -26,19 +26,6 @@ VT_COMPONENT(SettingPannel) {
     VT_OP(_setMusuicValue);
 }
 
-namespace {
-
-// The control a field points at, or null after an error line naming the field.
-template <class T>
-T* required(const SettingPannel& panel, const vt::Handle<T>& field, const char* field_name, const char* op) {
-    T* control = field.get();
-    if (!control)
-        vt::component_error(panel, op, ": field ", field_name, " is not set or its object is gone");
-    return control;
-}
-
-}  // namespace
-
 void SettingPannel::on_enable() {
     _audioSource = vt::Handle<vt::AudioSource>(world().find_component<vt::AudioSource>());
 
@@ -48,11 +35,11 @@ void SettingPannel::on_enable() {
 
     // Setting a slider reports the change when the value differs, and the slider's
     // binding then stores it again: harmless, and it keeps the store and the slider agreed.
-    vt::Slider* sensitivity = required(*this, _Senstivyslider, "_Senstivyslider", "open");
+    vt::Slider* sensitivity = vt::required_field(*this, _Senstivyslider, "_Senstivyslider", "open");
     if (!sensitivity) return;
     sensitivity->set_value(keys::Sensitivity.get(3.0f));
 
-    vt::Slider* music = required(*this, _Musicslider, "_Musicslider", "open");
+    vt::Slider* music = vt::required_field(*this, _Musicslider, "_Musicslider", "open");
     if (!music) return;
     music->set_value(keys::MusicValue.get(0.75f));
 
@@ -70,13 +57,13 @@ void SettingPannel::ShowGraphics() {
 }
 
 void SettingPannel::OnAutoFire() {
-    vt::Toggle* toggle = required(*this, _AutoFireToggle, "_AutoFireToggle", "OnAutoFire");
+    vt::Toggle* toggle = vt::required_field(*this, _AutoFireToggle, "_AutoFireToggle", "OnAutoFire");
     if (!toggle) return;
     keys::AutoFire.set_bool(toggle->is_on);
 }
 
 void SettingPannel::OnMusic() {
-    vt::Toggle* toggle = required(*this, _MusicToggle, "_MusicToggle", "OnMusic");
+    vt::Toggle* toggle = vt::required_field(*this, _MusicToggle, "_MusicToggle", "OnMusic");
     if (!toggle) return;
     keys::Music.set_bool(toggle->is_on);
     vt::AudioListener::set_volume(toggle->is_on ? 1.0f : 0.0f);
@@ -89,19 +76,19 @@ void SettingPannel::Graphic(const std::string& act) {
 }
 
 void SettingPannel::sfxOff() {
-    vt::Toggle* toggle = required(*this, _MusicToggle, "_MusicToggle", "sfxOff");
+    vt::Toggle* toggle = vt::required_field(*this, _MusicToggle, "_MusicToggle", "sfxOff");
     if (!toggle) return;
     toggle->set_is_on(!toggle->is_on);
 }
 
 void SettingPannel::_setSensitivity() {
-    vt::Slider* slider = required(*this, _Senstivyslider, "_Senstivyslider", "_setSensitivity");
+    vt::Slider* slider = vt::required_field(*this, _Senstivyslider, "_Senstivyslider", "_setSensitivity");
     if (!slider) return;
     keys::Sensitivity.set(slider->value);
 }
 
 void SettingPannel::_setMusuicValue() {
-    vt::Slider* slider = required(*this, _Musicslider, "_Musicslider", "_setMusuicValue");
+    vt::Slider* slider = vt::required_field(*this, _Musicslider, "_Musicslider", "_setMusuicValue");
     if (!slider) return;
     keys::MusicValue.set(slider->value);
     if (vt::AudioSource* source = _audioSource.get()) source->set_volume(slider->value);

@@ -162,16 +162,7 @@ void FirstAdSdk::report_earned_reward(AdId id, Reward reward) {
 }
 
 void FirstAdSdk::update(double real_dt_seconds) {
-    if (in_update_) {
-        log_error("FirstAdSdk: update() called from inside a report; ignored");
-        return;
-    }
-    in_update_ = true;
-    advance(real_dt_seconds);
-    delivering_.swap(queue_);
-    for (Report& r : delivering_) deliver(r);
-    delivering_.clear();
-    in_update_ = false;
+    reports_.update("FirstAdSdk", [&] { advance(real_dt_seconds); }, [this](Report& r) { deliver(r); });
 }
 
 void FirstAdSdk::deliver(Report& r) {

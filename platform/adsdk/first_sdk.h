@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/adsdk/ad_types.h"
+#include "platform/adsdk/report_queue.h"
 
 namespace vt {
 
@@ -179,15 +180,13 @@ private:
 
     template <class T, class... A>
     std::shared_ptr<T> make_ad(A&&... args);
-    void push(Report report) { queue_.push_back(std::move(report)); }
+    void push(Report report) { reports_.push(std::move(report)); }
     void deliver(Report& report);
     void ad_released(AdId id, bool destroyed);
 
     InitState init_state_ = InitState::NotStarted;
     std::vector<std::function<void()>> init_waiting_;
-    std::vector<Report> queue_;
-    std::vector<Report> delivering_;
-    bool in_update_ = false;
+    ReportQueue<Report> reports_;
     std::unordered_map<AdId, std::weak_ptr<Ad>> ads_;
     AdId next_id_ = 1;
 };

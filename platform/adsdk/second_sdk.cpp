@@ -129,16 +129,7 @@ void SecondAdSdk::report_show_complete(const std::string& placement, ShowComplet
 }
 
 void SecondAdSdk::update(double real_dt_seconds) {
-    if (in_update_) {
-        log_error("SecondAdSdk: update() called from inside a report; ignored");
-        return;
-    }
-    in_update_ = true;
-    advance(real_dt_seconds);
-    delivering_.swap(queue_);
-    for (auto& report : delivering_) report();
-    delivering_.clear();
-    in_update_ = false;
+    reports_.update("SecondAdSdk", [&] { advance(real_dt_seconds); }, [](std::function<void()>& report) { report(); });
 }
 
 }  // namespace vt

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/adsdk/report_queue.h"
+
 namespace vt {
 
 enum class SecondSdkInitError { InternalError, InvalidArgument, AdBlockerDetected };
@@ -82,16 +84,14 @@ protected:
 
 private:
     std::weak_ptr<SecondSdkShowListener> show_listener(const std::string& placement) const;
-    void push(std::function<void()> report) { queue_.push_back(std::move(report)); }
+    void push(std::function<void()> report) { reports_.push(std::move(report)); }
 
     bool initialized_ = false;
     bool init_started_ = false;
     std::weak_ptr<SecondSdkInitListener> init_listener_;
     std::map<std::string, std::weak_ptr<SecondSdkLoadListener>> load_listeners_;
     std::map<std::string, std::weak_ptr<SecondSdkShowListener>> show_listeners_;
-    std::vector<std::function<void()>> queue_;
-    std::vector<std::function<void()>> delivering_;
-    bool in_update_ = false;
+    ReportQueue<std::function<void()>> reports_;
 };
 
 }  // namespace vt

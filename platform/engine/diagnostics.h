@@ -54,6 +54,19 @@ void component_info(const Component& c, A&&... parts) {
     log_info(component_label(c), ": ", std::forward<A>(parts)...);
 }
 
+// The target of the reference field `field_name` of `owner`, or nullptr after an error
+// line naming the field (and `during`, the operation that needed it, when given).
+template <class T>
+T* required_field(const Component& owner, const Handle<T>& field, const char* field_name,
+                  const char* during = nullptr) {
+    T* target = field.get();
+    if (!target) {
+        if (during) component_error(owner, during, ": field ", field_name, " is not set or its object is gone");
+        else component_error(owner, "field ", field_name, " is not set or its object is gone");
+    }
+    return target;
+}
+
 // Entry `index` of the scene array `field_name` of `owner`, or nullptr after an error line
 // naming the component, the field and the index. Scene arrays are outside input: never
 // index them with operator[].

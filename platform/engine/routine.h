@@ -88,23 +88,22 @@ struct RoutinePromise {
 };
 
 // Awaitables. They read the clock of the world that runs the routine.
-struct WaitFrames {
+// What the waits below share: they always suspend, and give nothing back.
+struct AlwaysWaits {
+    bool await_ready() const noexcept { return false; }
+    void await_resume() const noexcept {}
+};
+struct WaitFrames : AlwaysWaits {
     int n;
-    bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept;
-    void await_resume() const noexcept {}
 };
-struct WaitScaled {
+struct WaitScaled : AlwaysWaits {
     double seconds;
-    bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept;
-    void await_resume() const noexcept {}
 };
-struct WaitReal {
+struct WaitReal : AlwaysWaits {
     double seconds;
-    bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept;
-    void await_resume() const noexcept {}
 };
 struct WaitUntil {
     std::function<bool()> pred;
@@ -113,12 +112,12 @@ struct WaitUntil {
     void await_resume() const noexcept {}
 };
 
-inline WaitFrames next_frame() { return {1}; }
-inline WaitFrames wait_frames(int n) { return {n}; }
+inline WaitFrames next_frame() { return {{}, 1}; }
+inline WaitFrames wait_frames(int n) { return {{}, n}; }
 // Seconds of scaled time: a time scale of 0 holds the routine.
-inline WaitScaled wait_seconds(double s) { return {s}; }
+inline WaitScaled wait_seconds(double s) { return {{}, s}; }
 // Seconds of real time: runs on while the game is paused.
-inline WaitReal wait_real(double s) { return {s}; }
+inline WaitReal wait_real(double s) { return {{}, s}; }
 // Checked once per frame, after the per-frame calls.
 inline WaitUntil wait_until(std::function<bool()> pred) { return {std::move(pred)}; }
 

@@ -67,15 +67,7 @@ void Slider::set_normalized_value(float t) {
 
 void Slider::notify() {
     onValueChanged.invoke();
-    // A listener may add or drop listeners: call the ones there were at the change.
-    auto copy = listeners_;
-    for (auto& fn : copy) {
-        try {
-            fn(value);
-        } catch (const std::exception& e) {
-            log_error("exception in a Slider listener at ", object().path(), ": ", e.what());
-        }
-    }
+    listeners_.notify(*this, value);
 }
 
 void Slider::on_press(std::optional<Vec2> at, const GuiRect& rect) {

@@ -8,6 +8,7 @@
 
 #include "platform/engine/scene_event.h"
 #include "platform/ui/selectable.h"
+#include "platform/ui/value_listeners.h"
 
 namespace vt {
 
@@ -33,7 +34,7 @@ public:
     float normalized_value() const;
     void set_normalized_value(float t);
 
-    void add_listener(std::function<void(float)> fn) { listeners_.push_back(std::move(fn)); }
+    void add_listener(std::function<void(float)> fn) { listeners_.add(std::move(fn)); }
     // Code listeners only; scene-bound ones stay.
     void remove_all_listeners() { listeners_.clear(); }
 
@@ -44,7 +45,7 @@ public:
 private:
     float constrain(float v) const;
     void notify();
-    std::vector<std::function<void(float)>> listeners_;
+    ValueListeners<float> listeners_;
 };
 
 }  // namespace vt

@@ -26,14 +26,7 @@ void Toggle::set_is_on(bool on) {
     is_on = on;
     show_graphic();
     onValueChanged.invoke();
-    auto copy = listeners_;
-    for (auto& fn : copy) {
-        try {
-            fn(is_on);
-        } catch (const std::exception& e) {
-            log_error("exception in a Toggle listener at ", object().path(), ": ", e.what());
-        }
-    }
+    listeners_.notify(*this, is_on);
 }
 
 void Toggle::set_is_on_without_notify(bool on) {

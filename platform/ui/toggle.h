@@ -7,6 +7,7 @@
 
 #include "platform/engine/scene_event.h"
 #include "platform/ui/selectable.h"
+#include "platform/ui/value_listeners.h"
 
 namespace vt {
 
@@ -22,14 +23,14 @@ public:
     void set_is_on(bool on);
     void set_is_on_without_notify(bool on);
 
-    void add_listener(std::function<void(bool)> fn) { listeners_.push_back(std::move(fn)); }
+    void add_listener(std::function<void(bool)> fn) { listeners_.add(std::move(fn)); }
     void remove_all_listeners() { listeners_.clear(); }
 
     void on_press(std::optional<Vec2> at, const GuiRect& rect) override;
 
 private:
     void show_graphic();
-    std::vector<std::function<void(bool)>> listeners_;
+    ValueListeners<bool> listeners_;
 };
 
 }  // namespace vt
