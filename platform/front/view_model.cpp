@@ -54,6 +54,7 @@ void DrawList::view_model(WeaponBehavior& weapon, float dt) {
     sway_.x += (target.x - sway_.x) * std::min(1.0f, dt * 8);
     sway_.y += (target.y - sway_.y) * std::min(1.0f, dt * 8);
 
+    // scripts/art/make_arms.py places the shoulders from these holds: keep them in step.
     Vec3 hold = kind == GunKind::Pistol ? Vec3{0.12f, -0.13f, 0.34f}
               : kind == GunKind::Knife  ? Vec3{0.14f, -0.15f, 0.3f}
                                         : Vec3{0.13f, -0.145f, 0.26f};
@@ -68,17 +69,23 @@ void DrawList::view_model(WeaponBehavior& weapon, float dt) {
     const Mat4 at = camera * trs(hold, aim, {0.55f, 0.55f, 0.55f});
 
     gun(view, kind, w.name(), at);
-    // The hands: the right one on the grip, the left on the fore-end (or also on the
-    // grip of a pistol), sleeves running back out of view.
-    const float fore = kind == GunKind::Pistol ? 0.0f : kind == GunKind::Knife ? -1.0f : gun_muzzle(kind).z * 0.5f;
-    add(view, Shape::Box, at * trs({0, -0.05f, -0.015f}, Quat{}, {0.05f, 0.07f, 0.06f}), kGlove, Material::Cloth, false, 0, false);
-    add(view, Shape::Box, at * trs({0.03f, -0.09f, -0.2f}, Quat::angle_axis(-25, {1, 0, 0}), {0.08f, 0.08f, 0.3f}), kSleeve,
-        Material::Cloth, false, 0, false);
-    if (fore >= 0) {
-        add(view, Shape::Box, at * trs({-0.005f, -0.015f, fore}, Quat{}, {0.06f, 0.05f, 0.07f}), kGlove, Material::Cloth, false, 0, false);
-        add(view, Shape::Box, at * trs({-0.06f, -0.08f, fore - 0.16f}, Quat::angle_axis(30, {0, 1, 0}) * Quat::angle_axis(-20, {1, 0, 0}),
-                                       {0.065f, 0.065f, 0.3f}),
-            kSleeve, Material::Cloth, false, 0, false);
+    // The arms model of this gun holds it in its own space: the same matrix keeps the
+    // hands on the gun through sway, bob and kick.
+    const auto arms = static_cast<ModelLibrary::Id>(ModelLibrary::ArmsKnife + (gun_model_id(kind) - ModelLibrary::Knife));
+    if (!model(view, arms, at, Color::white())) {
+        // Without the model: gloved blocks on the grip and fore-end, sleeves running back.
+        const float fore = kind == GunKind::Pistol ? 0.0f : kind == GunKind::Knife ? -1.0f : gun_muzzle(kind).z * 0.5f;
+        add(view, Shape::Box, at * trs({0, -0.05f, -0.015f}, Quat{}, {0.05f, 0.07f, 0.06f}), kGlove, Material::Cloth, false, 0, false);
+        add(view, Shape::Box, at * trs({0.03f, -0.09f, -0.2f}, Quat::angle_axis(-25, {1, 0, 0}), {0.08f, 0.08f, 0.3f}), kSleeve,
+            Material::Cloth, false, 0, false);
+        if (fore >= 0) {
+            add(view, Shape::Box, at * trs({-0.005f, -0.015f, fore}, Quat{}, {0.06f, 0.05f, 0.07f}), kGlove, Material::Cloth, false, 0,
+                false);
+            add(view, Shape::Box,
+                at * trs({-0.06f, -0.08f, fore - 0.16f}, Quat::angle_axis(30, {0, 1, 0}) * Quat::angle_axis(-20, {1, 0, 0}),
+                         {0.065f, 0.065f, 0.3f}),
+                kSleeve, Material::Cloth, false, 0, false);
+        }
     }
     muzzle_world = at.point(gun_muzzle(kind));
     have_view_model = true;

@@ -14,6 +14,12 @@ from meshkit import Gltf, Mesh, add, qx, qy, qz, rigid
 OUT = os.path.join(os.path.dirname(__file__), "..", "..", "content", "models")
 R = rigid(0)
 
+# Pistol grips (centre, backward tilt in degrees, height): the first-person hands close
+# round them too (make_arms.py).
+GRIP = {"pistol": dict(y=-0.04, z=-0.02, tilt=-15, h=0.11), "smg": dict(y=-0.035, z=-0.01, tilt=-12, h=0.1),
+        "rifle": dict(y=-0.045, z=-0.015, tilt=-15, h=0.1), "shotgun": dict(y=-0.03, z=-0.04, tilt=-25, h=0.07),
+        "sniper": dict(y=-0.05, z=0.0, tilt=-20, h=0.1), "heavy": dict(y=-0.05, z=-0.02, tilt=-15, h=0.1)}
+
 # Muzzles as the game's code expects them (platform/front/models.cpp, gun_muzzle).
 MUZZLE = {"knife": (0, 0.005, 0.25), "pistol": (0, 0.055, 0.16), "smg": (0, 0.045, 0.36), "rifle": (0, 0.045, 0.74),
           "shotgun": (0, 0.05, 0.66), "sniper": (0, 0.045, 0.86), "heavy": (0, 0.05, 0.8)}
@@ -83,7 +89,7 @@ def pistol(m, mt):
     for z in (-0.03, -0.02, -0.01):
         m.rbox(mt["metal"], (0, 0.058, z), (0.0155, 0.012, 0.0025), 0.001, R, n=1)  # slide serrations
     m.rbox(mt["metal"], (0, 0.026, 0.04), (0.013, 0.014, 0.08), 0.005, R, n=2)  # frame
-    grip(m, mt, y=-0.04, z=-0.02, tilt=-15, h=0.11)
+    grip(m, mt, **GRIP["pistol"])
     magazine(m, mt, -0.03, -0.09, 0.012, w=0.012, d=0.018)
     barrel(m, mt, 0.15, MUZZLE["pistol"][2], 0.009, 0.055)
     sight_post(m, mt, 0.074, 0.145)
@@ -96,7 +102,7 @@ def smg(m, mt):
     barrel(m, mt, 0.22, MUZZLE["smg"][2] - 0.05, 0.011, 0.045)
     m.cylinder(mt["metal"], (0, 0.045, MUZZLE["smg"][2] - 0.07), (0, 0.045, MUZZLE["smg"][2]), 0.018, R, seg=14)  # suppressor
     m.cylinder(mt["bore"], (0, 0.045, MUZZLE["smg"][2] - 0.003), (0, 0.045, MUZZLE["smg"][2] + 0.001), 0.008, R, seg=10)
-    grip(m, mt, y=-0.035, z=-0.01, tilt=-12)
+    grip(m, mt, **GRIP["smg"])
     magazine(m, mt, 0.13, 0.0, 0.17, curve=0.0)
     for sd in (1, -1):  # folding wire stock
         m.tube(mt["mid"], (0.015 * sd, 0.04, -0.06), (0.015 * sd, 0.03, -0.2), 0.004, 0.004, R, seg=6, rings=1)
@@ -117,7 +123,7 @@ def rifle(m, mt):
     m.rbox(mt["furn"], (0, 0.02, -0.2), (0.022, 0.05, 0.12), 0.015, R, rot=qx(-4), n=3)  # stock
     m.rbox(mt["metal"], (0, 0.015, -0.325), (0.024, 0.058, 0.01), 0.006, R, n=1)  # butt pad
     m.tube(mt["mid"], (0, 0.05, -0.1), (0, 0.045, 0.0), 0.012, 0.012, R, seg=8, rings=1)  # buffer tube
-    grip(m, mt)
+    grip(m, mt, **GRIP["rifle"])
     magazine(m, mt, 0.15, 0.0, 0.16, curve=0.25, w=0.014, d=0.03)
     rail(m, mt, 0.083, -0.06, 0.24)
     m.rbox(mt["metal"], (0, 0.1, -0.02), (0.012, 0.014, 0.02), 0.004, R, n=1)  # rear sight
@@ -134,7 +140,7 @@ def shotgun(m, mt):
     m.rbox(mt["bore"], (0.0245, 0.045, 0.01), (0.001, 0.012, 0.035), 0.001, R, n=1)  # ejection port
     m.rbox(mt["wood"], (0, -0.02, -0.25), (0.022, 0.055, 0.16), 0.018, R, rot=qx(-9), n=3)
     m.rbox(mt["metal"], (0, -0.035, -0.41), (0.024, 0.065, 0.012), 0.008, R, rot=qx(-9), n=1)
-    grip(m, mt, y=-0.03, z=-0.04, tilt=-25, h=0.07)
+    grip(m, mt, **GRIP["shotgun"])
     m.ellipsoid(mt["mid"], (0, 0.07, 0.64), (0.004, 0.004, 0.004), R, seg=6, rings=4)  # bead sight
     rail(m, mt, 0.068, 0.12, 0.6, w=0.004)  # vent rib
 
@@ -150,7 +156,7 @@ def sniper(m, mt):
     m.rbox(mt["furn"], (0, 0.03, 0.3), (0.026, 0.026, 0.12), 0.012, R, n=2)  # fore-end
     m.tube(mt["mid"], (0.03, 0.045, 0.08), (0.055, 0.05, 0.08), 0.006, 0.006, R, seg=6, rings=1)  # bolt
     m.ellipsoid(mt["mid"], (0.058, 0.05, 0.08), (0.01, 0.01, 0.01), R, seg=8, rings=5)
-    grip(m, mt, y=-0.05, z=0.0, tilt=-20)
+    grip(m, mt, **GRIP["sniper"])
     magazine(m, mt, 0.15, 0.01, 0.06, w=0.014, d=0.03)
     for sd in (1, -1):  # bipod
         m.tube(mt["mid"], (0.012 * sd, 0.02, 0.56), (0.05 * sd, -0.13, 0.6), 0.005, 0.004, R, seg=6, rings=1)
@@ -170,7 +176,7 @@ def heavy(m, mt):
     m.rbox(mt["metal"], (0, 0.135, 0.22), (0.006, 0.03, 0.05), 0.004, R, n=1)  # carry handle
     m.tube(mt["metal"], (0, 0.12, 0.16), (0, 0.12, 0.28), 0.008, 0.008, R, seg=8, rings=1)
     m.rbox(mt["furn"], (0, 0.03, -0.22), (0.028, 0.06, 0.13), 0.016, R, n=3)
-    grip(m, mt, y=-0.05, z=-0.02)
+    grip(m, mt, **GRIP["heavy"])
     for sd in (1, -1):
         m.tube(mt["mid"], (0.02 * sd, 0.03, 0.62), (0.06 * sd, -0.13, 0.66), 0.006, 0.005, R, seg=6, rings=1)
     sight_post(m, mt, 0.09, 0.6)

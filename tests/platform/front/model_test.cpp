@@ -54,6 +54,44 @@ TEST(ModelTest, FiguresShareTheSkeletonAndCarryEveryClip) {
     }
 }
 
+TEST(ModelTest, FirstPersonArmsCloseRoundEachGunsGripAndForeEndAndStayBehindTheMuzzle) {
+    for (int k = 0; k <= ModelLibrary::HeavyGun - ModelLibrary::Knife; ++k) {
+        const auto gun_id = static_cast<ModelLibrary::Id>(ModelLibrary::Knife + k);
+        const auto arms_id = static_cast<ModelLibrary::Id>(ModelLibrary::ArmsKnife + k);
+        SCOPED_TRACE(ModelLibrary::file_of(arms_id));
+        const ModelAsset* gun = library().get(gun_id);
+        const ModelAsset* arms = library().get(arms_id);
+        ASSERT_TRUE(gun && arms);
+        EXPECT_LE(arms->triangles(), 8000);
+        // Glove vertices touching the gun (within 1 cm of one of its vertices), at the grip
+        // and, for two hands on a long gun, out on the fore-end too.
+        int at_grip = 0, forward = 0;
+        float back_x = 0;
+        int back = 0;
+        for (const ModelVertex& a : arms->vertices) {
+            const Vec3 p{a.pos[0], a.pos[1], a.pos[2]};
+            EXPECT_LT(p.z, gun->hi.z);
+            if (p.z < -0.25f) {
+                back_x += p.x;
+                ++back;
+            }
+            for (const ModelVertex& g : gun->vertices)
+                if (distance(p, {g.pos[0], g.pos[1], g.pos[2]}) < 0.01f) {
+                    ++(p.z < 0.1f ? at_grip : forward);
+                    break;
+                }
+        }
+        EXPECT_GT(at_grip, 10);
+        if (gun_id != ModelLibrary::Knife && gun_id != ModelLibrary::Pistol) {
+            EXPECT_GT(forward, 10);
+        }
+        // The knife's one arm is the right one: on the scene's +x, once the load mirrors x.
+        if (gun_id == ModelLibrary::Knife) {
+            EXPECT_GT(back_x / static_cast<float>(std::max(back, 1)), 0.015f);
+        }
+    }
+}
+
 TEST(ModelTest, GunsHaveTheirMuzzlesWhereTheCodeExpectsThem) {
     const std::pair<ModelLibrary::Id, GunKind> guns[] = {
         {ModelLibrary::Knife, GunKind::Knife},     {ModelLibrary::Pistol, GunKind::Pistol}, {ModelLibrary::Smg, GunKind::Smg},
