@@ -52,17 +52,23 @@ void touch(Console& c, const std::vector<Arg>& a) {
 void controls(Console& c, const std::vector<Arg>& a) {
     if (!c.expect_args(a, 0, 0, "controls")) return;
     World& w = c.world();
+    EventSystem& events = EventSystem::of(w);
     std::vector<UiDrawItem> items;
-    EventSystem::of(w).draw_list(items);
+    events.draw_list(items);
     for (const UiDrawItem& item : items) {
         const bool control = item.kind == UiDrawItem::Kind::Button || item.kind == UiDrawItem::Kind::Toggle ||
                              item.kind == UiDrawItem::Kind::Slider;
         if (!control && !hud_element(item, w.gui().screen_width(), w.gui().screen_height())) continue;
         // A button's image is drawn as the button: list the object once.
         if (!control && item.component->object().get_component<Selectable>()) continue;
-        c.print(rect_line(item.component->object().path(), item.rect, control));
+        // A control under a panel shows through its dimmer but takes no touches there.
+        const GuiRect& r = item.rect;
+        const bool reached = control && events.control_at({r.x + r.w / 2, r.y + r.h / 2}) == item.component;
+        c.print(rect_line(item.component->object().path(), r, reached));
     }
-    if (front::level_running(w))
+    // The stick and fire button are drawn once the run takes touches; without them a
+    // window plays by mouse and keyboard and shows neither.
+    if (front::level_running(w) && front::TouchControls::of(w).shown())
         for (const auto& ctl : front::TouchControls::layout(w.gui().screen_width(), w.gui().screen_height()))
             c.print(rect_line(ctl.path, ctl.rect, true));
 }

@@ -84,7 +84,6 @@ struct DesktopFront::Impl : WorldSystem {
     std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
     std::string pending_shot;
     bool last_shot_saved = true;
-    bool touch_seen = false;  // a finger touched the screen: show the touch controls
 
     void frame_begin(double) override { present_and_begin(); }
 
@@ -160,6 +159,7 @@ struct DesktopFront::Impl : WorldSystem {
     void poll() {
         Input& in = world->input();
         TouchControls& touch = TouchControls::of(*world);
+        if (config.touch) touch.show();
         int ww, wh;
         window_size(ww, wh);
         Vec2 centre{ww * 0.5f, wh * 0.5f};
@@ -220,7 +220,6 @@ struct DesktopFront::Impl : WorldSystem {
                 case SDL_FINGERDOWN:
                 case SDL_FINGERMOTION:
                 case SDL_FINGERUP: {
-                    touch_seen = true;
                     const Vec2 at{e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh)};
                     const int id = static_cast<int>(e.tfinger.fingerId & 0x3fffffff);
                     if (e.type == SDL_FINGERDOWN) touch.down(*world, id, at);
@@ -263,13 +262,13 @@ struct DesktopFront::Impl : WorldSystem {
         // the look fingers' motion of this frame.
         in.set_axis("Mouse X", in.axis("Mouse X") + mx * 0.1f);
         in.set_axis("Mouse Y", in.axis("Mouse Y") + my * 0.1f);
-        set_relative(!config.touch && !touch_seen && playing(*world));
+        set_relative(!touch.shown() && playing(*world));
     }
 
     // The stick (where it rests, or under its finger) and the fire button.
     void draw_touch_controls(int ww, int wh) {
-        if (!(config.touch || touch_seen) || !playing(*world)) return;
         const TouchControls& touch = TouchControls::of(*world);
+        if (!touch.shown() || !playing(*world)) return;
         ImDrawList* dl = ImGui::GetForegroundDrawList();
         const auto controls = TouchControls::layout(static_cast<float>(ww), static_cast<float>(wh));
         const GuiRect& rest = controls[0].rect;

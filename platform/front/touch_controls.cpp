@@ -53,6 +53,7 @@ void TouchControls::apply_stick(World& w, const Finger& f) {
 
 void TouchControls::down(World& w, int id, Vec2 at) {
     up(w, id);  // a finger reported down twice starts afresh
+    shown_ = true;
     Input& in = w.input();
     const float sw = w.gui().screen_width(), sh = w.gui().screen_height();
     Role role = Role::Pointer;

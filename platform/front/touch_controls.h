@@ -32,6 +32,11 @@ public:
     void up(World& w, int id);
     void scene_unloading() override { fingers_.clear(); }
 
+    // Whether the stick and fire button are on screen: from the first finger down (or
+    // from the start with --touch) to the end of the run, as a phone shows them.
+    void show() { shown_ = true; }
+    bool shown() const { return shown_; }
+
     bool stick_held() const { return find(Role::Stick) != nullptr; }
     bool fire_held() const { return find(Role::Fire) != nullptr; }
     // The stick's centre and the finger on it, while held.
@@ -48,6 +53,7 @@ private:
     const Finger* find(Role r) const;
     void apply_stick(World& w, const Finger& f);
     std::vector<Finger> fingers_;
+    bool shown_ = false;
 };
 
 }  // namespace vt::front

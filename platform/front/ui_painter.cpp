@@ -23,20 +23,6 @@ namespace vt::front {
 
 namespace {
 
-// Wrapping breaks a word wider than its box inside the word ("LONGSHO/T"); a player reads
-// that as a typo. The text is made smaller instead, until its widest word fits the width.
-float size_keeping_words_whole(ImFont& font, float size, float width, const std::string& text) {
-    float widest = 0;
-    const char* p = text.c_str();
-    const char* end = p + text.size();
-    while (p < end) {
-        while (p < end && (*p == ' ' || *p == '\n')) ++p;
-        const char* word = p;
-        while (p < end && *p != ' ' && *p != '\n') ++p;
-        if (p > word) widest = std::max(widest, font.CalcTextSizeA(size, FLT_MAX, 0, word, p).x);
-    }
-    return widest > width ? size * width / widest * 0.98f : size;
-}
 ImU32 colour(const Color& c, float alpha_scale = 1) {
     auto b = [](float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
     return IM_COL32(b(c.r), b(c.g), b(c.b), b(c.a * alpha_scale));
@@ -94,6 +80,36 @@ GuiRect fit_rect(float aspect, const GuiRect& r) {
 }
 
 }  // namespace
+
+TextSetting set_text(ImFont& font, const std::string& text, float size, float width) {
+    float widest = 0;
+    const char* p = text.c_str();
+    const char* end = p + text.size();
+    while (p < end) {
+        while (p < end && (*p == ' ' || *p == '\n')) ++p;
+        const char* word = p;
+        while (p < end && *p != ' ' && *p != '\n') ++p;
+        if (p > word) widest = std::max(widest, font.CalcTextSizeA(size, FLT_MAX, 0, word, p).x);
+    }
+    TextSetting t;
+    t.size = width > 0 && widest > width ? size * width / widest * 0.98f : size;
+    t.extent = font.CalcTextSizeA(t.size, FLT_MAX, width > 0 ? width : 0, text.c_str());
+    const ImFontGlyph* h = font.FindGlyphNoFallback('H');
+    t.cap_height = h && font.FontSize > 0 ? (h->Y1 - h->Y0) * t.size / font.FontSize : t.size * 0.7f;
+    return t;
+}
+
+ImFont& ImGuiPass::font_for(const Text& text) const {
+    if (text.font == "display" && display_font_) return *display_font_;
+    return font_ ? *font_ : *ImGui::GetFont();
+}
+
+TextSetting ImGuiPass::setting(const Text& text, float scale, float width) const {
+    // The condensed display face reads small at the body face's size; its narrow letters
+    // leave room to draw it larger in the same box.
+    const bool display = text.font == "display" && display_font_;
+    return set_text(font_for(text), text.text, static_cast<float>(text.font_size) * scale * (display ? 1.15f : 1.0f), width);
+}
 
 const ImGuiPass::Picture& ImGuiPass::picture(const World& world, const std::string& name) {
     if (auto it = pictures_.find(name); it != pictures_.end()) return it->second;
@@ -172,7 +188,6 @@ void ImGuiPass::label(const GuiRect& r, const std::string& text, const Color& co
 
 void ImGuiPass::paint_ui(World& world, int width, int height) {
     ImDrawList* dl = ImGui::GetBackgroundDrawList();
-    ImFont* f = font_ ? font_ : ImGui::GetFont();
     const float sw = static_cast<float>(width), sh = static_cast<float>(height);
     EventSystem::of(world).draw_list(items_);  // the same storage every frame
     menu_guns_.clear();
@@ -235,18 +250,29 @@ void ImGuiPass::paint_ui(World& world, int width, int height) {
             }
             case UiDrawItem::Kind::Text: {
                 auto* t = static_cast<Text*>(item.component);
-                const bool display = t->font == "display" && display_font_;
-                ImFont* tf = display ? display_font_ : f;
-                // The condensed display face reads small at the body face's size; its
-                // narrow letters leave room to draw it larger in the same box.
-                float size = static_cast<float>(t->font_size) * ui_scale(t->object(), sw, sh) * (display ? 1.15f : 1.0f);
-                if (r.w > 0) size = size_keeping_words_whole(*tf, size, r.w, t->text);
-                ImVec2 ts = tf->CalcTextSizeA(size, FLT_MAX, r.w > 0 ? r.w : 0, t->text.c_str());
-                float x = r.x;
-                if (t->align() == TextAlign::Center) x = r.x + (r.w - ts.x) * 0.5f;
-                else if (t->align() == TextAlign::Right) x = r.x + r.w - ts.x;
-                float y = r.y + (r.h - ts.y) * 0.5f;
-                dl->AddText(tf, size, {x, y}, colour(t->color), t->text.c_str(), nullptr, r.w > 0 ? r.w : 0);
+                ImFont& tf = font_for(*t);
+                const TextSetting set = setting(*t, ui_scale(t->object(), sw, sh), r.w);
+                // Line by line, so that each line of a centred or right-aligned text is
+                // placed on its own, as the player expects of a wrapped button label.
+                const char* p = t->text.c_str();
+                const char* end = p + t->text.size();
+                float y = r.y + (r.h - set.extent.y) * 0.5f;
+                while (p < end) {
+                    const char* eol = r.w > 0 ? tf.CalcWordWrapPositionA(set.size / tf.FontSize, p, end, r.w) : end;
+                    if (const void* nl = std::memchr(p, '\n', static_cast<std::size_t>(eol - p))) eol = static_cast<const char*>(nl);
+                    if (eol == p && *p != '\n') ++eol;
+                    const char* last = eol;
+                    while (last > p && last[-1] == ' ') --last;
+                    const float lw = tf.CalcTextSizeA(set.size, FLT_MAX, 0, p, last).x;
+                    float x = r.x;
+                    if (t->align() == TextAlign::Center) x = r.x + (r.w - lw) * 0.5f;
+                    else if (t->align() == TextAlign::Right) x = r.x + r.w - lw;
+                    dl->AddText(&tf, set.size, {x, y}, colour(t->color), p, last);
+                    y += set.size;
+                    p = eol;
+                    while (p < end && *p == ' ') ++p;
+                    if (p < end && *p == '\n') ++p;
+                }
                 break;
             }
             case UiDrawItem::Kind::Button: {
@@ -261,13 +287,16 @@ void ImGuiPass::paint_ui(World& world, int width, int height) {
                 dl->AddRectFilled({a.x, cy - 5}, {b.x, cy + 5}, IM_COL32(60, 60, 70, 220), 5.0f);
                 float hx = r.x + r.w * s->normalized_value();
                 dl->AddRectFilled({a.x, cy - 5}, {hx, cy + 5}, IM_COL32(240, 170, 40, 255), 5.0f);
-                dl->AddCircleFilled({hx, cy}, std::max(10.0f, r.h * 0.45f), IM_COL32(250, 250, 250, 255), 24);
+                // The rect is the finger's target; the knob stays a knob inside it.
+                dl->AddCircleFilled({hx, cy}, std::max(10.0f, r.h * 0.28f), IM_COL32(250, 250, 250, 255), 24);
                 break;
             }
             case UiDrawItem::Kind::Toggle: {
                 auto* t = static_cast<Toggle*>(item.component);
-                float side = std::min(r.w, r.h);
-                ImVec2 ba{r.x, r.y + (r.h - side) * 0.5f}, bb{r.x + side, r.y + (r.h + side) * 0.5f};
+                // The rect is the finger's target; the box inside it is drawn smaller.
+                const float target = std::min(r.w, r.h), side = target * 0.7f;
+                const float bx = r.x + (target - side) * 0.5f;
+                ImVec2 ba{bx, r.y + (r.h - side) * 0.5f}, bb{bx + side, r.y + (r.h + side) * 0.5f};
                 dl->AddRectFilled(ba, bb, IM_COL32(250, 250, 250, 230), 4.0f);
                 if (t->is_on) dl->AddRectFilled({ba.x + side * 0.22f, ba.y + side * 0.22f}, {bb.x - side * 0.22f, bb.y - side * 0.22f},
                                                 IM_COL32(40, 160, 60, 255), 3.0f);

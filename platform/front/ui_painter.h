@@ -14,6 +14,7 @@
 
 namespace vt {
 class Assets;
+class Text;
 class World;
 namespace front {
 
@@ -23,6 +24,16 @@ struct MenuGun {
     std::string title;  // the gun's "Name" text
     GuiRect rect;       // window pixels from the top-left
 };
+
+// How a text is set in its box: the size it is drawn at, made smaller than asked when its
+// widest word is wider than the box (wrapping would break the word: "LONGSHO/T"), the
+// extent of its lines wrapped at the box's width, and its capitals' height. GL-free.
+struct TextSetting {
+    float size = 0;
+    ImVec2 extent;
+    float cap_height = 0;  // pixels
+};
+TextSetting set_text(ImFont& font, const std::string& text, float size, float width);
 
 class ImGuiPass : public ImmediateGui {
 public:
@@ -46,6 +57,10 @@ public:
 
     // The screen canvases of `world`, topmost last.
     void paint_ui(World& world, int width, int height);
+    // The face `text` is drawn in (after load_fonts), and how it is set in a box `width`
+    // pixels wide at `scale` pixels per canvas unit.
+    ImFont& font_for(const Text& text) const;
+    TextSetting setting(const Text& text, float scale, float width) const;
     void text_centered(ImDrawList* dl, const std::string& text, ImVec2 centre, float size, ImU32 colour);
     // Deletes the pictures' textures; each is made again when next drawn.
     void release_pictures();

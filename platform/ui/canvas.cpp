@@ -27,7 +27,11 @@ GuiRect UiDisplay::safe_rect(float w, float h) const {
 float Canvas::scale_factor(float screen_width, float screen_height) const {
     if (reference_dpi > 0 && ui_display().dpi > 0) return ui_display().dpi / reference_dpi;
     if (!(reference_width > 0) || !(reference_height > 0)) return 1;
-    return std::min(screen_width / reference_width, screen_height / reference_height);
+    // Fitted to the part of the screen nothing cuts off, so that what is laid out for the
+    // reference never runs under a cut-out.
+    GuiRect safe = ui_display().safe_rect(screen_width, screen_height);
+    if (!(safe.w > 0) || !(safe.h > 0)) safe = {0, 0, screen_width, screen_height};
+    return std::min(safe.w / reference_width, safe.h / reference_height);
 }
 
 }  // namespace vt

@@ -35,9 +35,9 @@ public:
     float reference_dpi = 0;
 
     // Pixels per canvas unit: the screen's density over reference_dpi when that is set;
-    // else the largest scale at which the reference resolution fits inside the screen
-    // (so nothing laid out for the reference is cut off), 1 when the reference size is
-    // not positive.
+    // else the largest scale at which the reference resolution fits inside the screen's
+    // safe area (so nothing laid out for the reference is cut off), 1 when the reference
+    // size is not positive.
     float scale_factor(float screen_width, float screen_height) const;
 };
 
