@@ -18,7 +18,7 @@ VT_COMPONENT(AimAssist) {
 }
 
 void AimAssist::on_start() {
-    if (vt::Camera* main = vt::Camera::main()) Cam = main->object().handle();
+    if (vt::Camera* main = vt::Camera::main(world())) Cam = main->object().handle();
 }
 
 void AimAssist::on_frame() {

@@ -194,7 +194,7 @@ void CharacterDamage::CopyTransformsRecurse(vt::Object& src, vt::Object& dst) {
 // ---------------------------------------------------------------- shared steps
 
 void CharacterDamage::play_die_sound() {
-    if (!dieSound.empty()) vt::play_sound_at(dieSound, transform().position(), 1, 1, 1, 3, 500);
+    if (!dieSound.empty()) vt::play_sound_at(world(), dieSound, transform().position(), 1, 1, 1, 3, 500);
 }
 
 void CharacterDamage::hand_over_body_removal() {

@@ -52,7 +52,7 @@ void HealthBillboardManager::on_start() {
     FollowhealthBar = rect_of(*this, followbar, "followbar");
     if (vt::RectTransform* rt = healthBar.get()) originalBarScale = rt->width;
     if (vt::RectTransform* rt = FollowhealthBar.get()) x_valueof_Follow = rt->width;
-    m_Camera = vt::Handle<vt::Camera>(vt::Camera::main());
+    m_Camera = vt::Handle<vt::Camera>(vt::Camera::main(world()));
     if (vt::Image* frame = hud.get()) originalColor = frame->color;
     else vt::component_error(*this, "hud is not set; the billboard fades from white");
     noAlphaColor = originalColor;
@@ -78,7 +78,7 @@ void HealthBillboardManager::UpdateHealthBar(float health) {
 void HealthBillboardManager::on_after_frame() {
     vt::Camera* cam = m_Camera.get();
     if (!cam) {
-        cam = vt::Camera::main();
+        cam = vt::Camera::main(world());
         m_Camera = vt::Handle<vt::Camera>(cam);
     }
     if (cam) {

@@ -102,7 +102,7 @@ vt::Routine PickupItems::RemoveAfter(float seconds) {
 }
 
 void PickupItems::play_pickup_sound() {
-    if (!pickupSound.empty()) vt::play_sound_at(pickupSound, transform().position(), 1, 1, 1, 1, 500);
+    if (!pickupSound.empty()) vt::play_sound_at(world(), pickupSound, transform().position(), 1, 1, 1, 1, 500);
 }
 
 void PickupItems::show_notice(const std::string& text, const vt::Color& color) {

@@ -17,12 +17,12 @@ void RotatePickUp::on_frame() { transform().rotate({0, 0, -speed}); }
 
 void RotateScript::on_frame() { transform().rotate({0, 0, kRotateScriptStep}); }
 
-void LookAtCam::on_start() { cameraToLookAt = vt::Handle<vt::Camera>(vt::Camera::main()); }
+void LookAtCam::on_start() { cameraToLookAt = vt::Handle<vt::Camera>(vt::Camera::main(world())); }
 
 void LookAtCam::on_frame() {
     vt::Camera* cam = cameraToLookAt.get();
     if (!cam) {
-        cam = vt::Camera::main();
+        cam = vt::Camera::main(world());
         cameraToLookAt = vt::Handle<vt::Camera>(cam);
     }
     if (!cam) return;

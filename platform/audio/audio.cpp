@@ -26,11 +26,10 @@ public:
 
 float clamp01(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); }
 
-bool listener_ears(Ears& out) {
-    if (!World::current_ptr()) return false;
+bool listener_ears(World& world, Ears& out) {
     const Transform* t = nullptr;
-    if (AudioListener* l = AudioListener::main()) t = &l->transform();
-    else if (Camera* c = Camera::main()) t = &c->transform();
+    if (AudioListener* l = AudioListener::main(world)) t = &l->transform();
+    else if (Camera* c = Camera::main(world)) t = &c->transform();
     if (!t) return false;
     out.position = t->position();
     out.right = t->right();
@@ -54,23 +53,26 @@ void Audio::set_backend(std::unique_ptr<AudioBackend> b) {
     backend_ = b ? std::move(b) : std::make_unique<NullAudioBackend>();
     backend_->set_listener_volume(listener_volume_);
     loaded_.clear();
+    linked_ = nullptr;  // the new backend learns the world's clock at the next link
     // Clips already reported stay reported; the others load into the new backend.
     std::erase_if(clips_, [](const auto& kv) { return kv.second.ready; });
 }
 
 NullAudioBackend* Audio::null_backend() { return dynamic_cast<NullAudioBackend*>(backend_.get()); }
 
-void Audio::link_world() {
-    if (World* w = World::current_ptr()) w->service<AudioWorldLink>();
+void Audio::link_world(World& world) {
+    if (linked_ == &world) return;
+    linked_ = &world;
+    world.service<AudioWorldLink>();
+    if (NullAudioBackend* n = null_backend()) n->set_clock([&world] { return world.time().real_time; });
 }
 
-const Audio::Clip& Audio::find_clip(std::string_view name, std::string_view who) {
+const Audio::Clip& Audio::find_clip(World& world, std::string_view name, std::string_view who) {
     static const Clip kNone;
-    link_world();
+    link_world(world);
     if (name.empty()) return kNone;
-    World* w = World::current_ptr();
-    const std::string no_dir;
-    const std::string& dir = w ? w->content_dir() : no_dir;
+    World* w = &world;
+    const std::string& dir = w->content_dir();
     if (dir != clips_dir_) {
         clips_.clear();
         clips_dir_ = dir;
@@ -85,17 +87,15 @@ const Audio::Clip& Audio::find_clip(std::string_view name, std::string_view who)
     // One file, or a folder of variants: content names, read through the world's reader.
     const std::string base = "sounds/" + clip;
     std::vector<std::string> names;
-    if (w) {
-        for (const char* ext : {".wav", ".ogg"})
-            if (w->assets().exists(base + ext)) {
-                names.push_back(base + ext);
-                break;
-            }
-        if (names.empty())
-            for (const std::string& f : w->assets().list(base))
-                if (is_ogg_name(f) || (f.size() > 4 && f.compare(f.size() - 4, 4, ".wav") == 0))
-                    names.push_back(base + "/" + f);
-    }
+    for (const char* ext : {".wav", ".ogg"})
+        if (w->assets().exists(base + ext)) {
+            names.push_back(base + ext);
+            break;
+        }
+    if (names.empty())
+        for (const std::string& f : w->assets().list(base))
+            if (is_ogg_name(f) || (f.size() > 4 && f.compare(f.size() - 4, 4, ".wav") == 0))
+                names.push_back(base + "/" + f);
     if (names.empty()) {
         log_error(who, ": no sound clip \"", clip, "\" (looked for sounds/", clip, ".wav, .ogg and sounds/", clip, "/)");
         return c;
@@ -119,10 +119,12 @@ const Audio::Clip& Audio::find_clip(std::string_view name, std::string_view who)
     return c;
 }
 
-bool Audio::clip_ready(std::string_view clip, std::string_view who) { return find_clip(clip, who).ready; }
+bool Audio::clip_ready(World& world, std::string_view clip, std::string_view who) {
+    return find_clip(world, clip, who).ready;
+}
 
-VoiceId Audio::play(VoiceRequest r, std::string_view who) {
-    const Clip& c = find_clip(r.clip, who);
+VoiceId Audio::play(World& world, VoiceRequest r, std::string_view who) {
+    const Clip& c = find_clip(world, r.clip, who);
     if (!c.ready) return 0;
     r.volume = std::isnan(r.volume) ? 0.0f : std::max(r.volume, 0.0f);
     r.file = c.files.front();
@@ -137,9 +139,10 @@ VoiceId Audio::play(VoiceRequest r, std::string_view who) {
         r.volume *= 0.88f + 0.12f * next();
     }
     Ears ears;
-    if (r.falloff.blend > 0 && listener_ears(ears)) {
+    if (r.falloff.blend > 0 && listener_ears(world, ears)) {
         // The player's own gun sits at the ears: nothing of the level comes between.
-        const bool blocked = r.role != SoundRole::PlayerGun && line_blocked_ && line_blocked_(ears.position, r.position);
+        const bool blocked =
+            r.role != SoundRole::PlayerGun && line_blocked_ && line_blocked_(world, ears.position, r.position);
         r.heard = hear(ears, r.position, r.falloff, blocked);
     } else {
         r.heard = Heard{};
@@ -186,14 +189,20 @@ void Audio::set_voice_volume(VoiceId id, float volume) {
 }
 
 void Audio::set_listener_volume(float v) {
-    link_world();
+    // The volume is one for the whole game (AudioListener::volume is static, and a phone
+    // has one output); it lasts the run of the world running when it is set.
+    if (World* w = World::current_ptr()) link_world(*w);
     listener_volume_ = clamp01(v);
     backend_->set_listener_volume(listener_volume_);
 }
 
 void Audio::world_ended() {
     backend_->stop_all();
-    if (NullAudioBackend* n = null_backend()) n->clear();
+    if (NullAudioBackend* n = null_backend()) {
+        n->clear();
+        n->set_clock(nullptr);
+    }
+    linked_ = nullptr;
     clips_.clear();
     listener_volume_ = 1;
     backend_->set_listener_volume(1);
@@ -201,7 +210,7 @@ void Audio::world_ended() {
     heard_count_ = 0;
 }
 
-void play_clip_at_point(std::string_view clip, const Vec3& position, float volume, float blend, float pitch,
+void play_clip_at_point(World& world, std::string_view clip, const Vec3& position, float volume, float blend, float pitch,
                         float min_distance, float max_distance, SoundRole role) {
     VoiceRequest r;
     r.clip = clip;
@@ -211,7 +220,7 @@ void play_clip_at_point(std::string_view clip, const Vec3& position, float volum
     r.falloff = {blend, min_distance, max_distance};
     r.role = role;
     r.pitch = pitch;
-    audio().play(std::move(r), "sound at a point");
+    audio().play(world, std::move(r), "sound at a point");
 }
 
 }  // namespace vt

@@ -3,7 +3,7 @@
 // and the backend that plays them.
 //
 // A clip NAME is the file content/sounds/NAME.wav (or NAME.ogg: music, streamed) of the
-// running world's content folder, or the folder content/sounds/NAME/ of its variants:
+// content of the world it plays in (the caller's), or the folder content/sounds/NAME/ of its variants:
 // each play picks one of them and varies its pitch and volume a little, so repeated
 // sounds (automatic fire, steps) never repeat exactly. NAME may contain '/', never
 // "..": checked with valid_asset_name. A clip that is missing or unreadable logs one
@@ -28,6 +28,7 @@
 namespace vt {
 
 class NullAudioBackend;
+class World;
 
 class Audio {
 public:
@@ -42,10 +43,11 @@ public:
     NullAudioBackend* null_backend();
 
     // Whether the clip can be played; the first failure of a name logs an error naming `who`.
-    bool clip_ready(std::string_view clip, std::string_view who);
-    // Starts a voice; 0 when the clip is missing (already logged). The request's file,
-    // what is heard and the priority are filled in here.
-    VoiceId play(VoiceRequest r, std::string_view who);
+    bool clip_ready(World& world, std::string_view clip, std::string_view who);
+    // Starts a voice in `world` (its content, its listener, its clock); 0 when the clip
+    // is missing (already logged). The request's file, what is heard and the priority
+    // are filled in here.
+    VoiceId play(World& world, VoiceRequest r, std::string_view who);
     void stop(VoiceId id);
     bool playing(VoiceId id) const;
     void set_voice_volume(VoiceId id, float volume);
@@ -60,7 +62,7 @@ public:
 
     // Whether the level stands between the listener and a source: the kit's hearing
     // answers it once it runs; unset, nothing blocks.
-    using LineBlocked = bool (*)(const Vec3& ears, const Vec3& source);
+    using LineBlocked = bool (*)(World& world, const Vec3& ears, const Vec3& source);
     void set_line_blocked(LineBlocked f) { line_blocked_ = f; }
 
     // The sounds started since the last call, oldest first, as the console's `sounds`
@@ -80,8 +82,9 @@ private:
         float left, right;
     };
     static constexpr std::size_t kHeardLimit = 256;
-    void link_world();
-    const Clip& find_clip(std::string_view name, std::string_view who);
+    // The run's audio lasts as long as `world`, and the null backend keeps its clock.
+    void link_world(World& world);
+    const Clip& find_clip(World& world, std::string_view name, std::string_view who);
     std::unique_ptr<AudioBackend> backend_;
     float listener_volume_ = 1;
     VoiceId next_id_ = 1;
@@ -91,7 +94,8 @@ private:
     LineBlocked line_blocked_ = nullptr;
     std::uint32_t variety_ = 1;  // picks variants and jitter; its own, so seeded game sequences stay
     std::array<HeardNote, kHeardLimit> heard_{};
-    std::size_t heard_count_ = 0;  // notes since the last take_heard, at most kHeardLimit kept
+    std::size_t heard_count_ = 0;
+    World* linked_ = nullptr;  // the world whose end ends this run's audio  // notes since the last take_heard, at most kHeardLimit kept
 };
 
 Audio& audio();
@@ -102,7 +106,7 @@ Audio& audio();
 // `blend` mixes from no distance effect (0) to the full one (1). The listener is the
 // first active AudioListener, else the main camera; with neither there is no
 // distance effect and no pan.
-void play_clip_at_point(std::string_view clip, const Vec3& position, float volume = 1, float blend = 1,
+void play_clip_at_point(World& world, std::string_view clip, const Vec3& position, float volume = 1, float blend = 1,
                         float pitch = 1, float min_distance = 1, float max_distance = 500,
                         SoundRole role = SoundRole::Effect);
 

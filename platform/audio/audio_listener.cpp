@@ -16,11 +16,9 @@ namespace {
 struct MainListenerLookup : ActivityLookup<AudioListener> {};
 }  // namespace
 
-AudioListener* AudioListener::main() {
-    World* w = World::current_ptr();
-    if (!w) return nullptr;
-    return w->service<MainListenerLookup>().get(
-        *w, [w] { return w->find_component_if<AudioListener>([](AudioListener& l) { return l.enabled(); }); });
+AudioListener* AudioListener::main(World& w) {
+    return w.service<MainListenerLookup>().get(
+        w, [&w] { return w.find_component_if<AudioListener>([](AudioListener& l) { return l.enabled(); }); });
 }
 
 }  // namespace vt

@@ -5,13 +5,15 @@
 
 namespace vt {
 
+class World;
+
 class AudioListener : public Component {
 public:
     // 0..1; values outside are clamped.
     static float volume();
     static void set_volume(float v);
-    // The first active and enabled listener of the current world, or nullptr.
-    static AudioListener* main();
+    // The first active and enabled listener of `world`, or nullptr.
+    static AudioListener* main(World& world);
 };
 
 }  // namespace vt

@@ -62,7 +62,7 @@ void AudioSource::play() {
     r.falloff = {spatial_blend, min_distance, max_distance};
     r.pitch = pitch;
     r.loop = loop;
-    voice_ = audio().play(std::move(r), who);
+    voice_ = audio().play(world(), std::move(r), who);
     applied_ = gain(1);
 }
 
@@ -89,7 +89,7 @@ void AudioSource::play_one_shot(const std::string& one_clip, float volume_scale)
     r.volume = gain(volume_scale);
     r.falloff = {spatial_blend, min_distance, max_distance};
     r.pitch = pitch;
-    if (VoiceId id = audio().play(std::move(r), who)) shots_.push_back({id, volume_scale});
+    if (VoiceId id = audio().play(world(), std::move(r), who)) shots_.push_back({id, volume_scale});
 }
 
 bool AudioSource::is_playing() const { return audio().playing(voice_); }

@@ -3,16 +3,9 @@
 #include <algorithm>
 
 #include "platform/audio/sound_files.h"
-#include "platform/engine/world.h"
 
 namespace vt {
 
-NullAudioBackend::NullAudioBackend() {
-    now_ = [] {
-        World* w = World::current_ptr();
-        return w ? w->time().real_time : 0.0;
-    };
-}
 
 bool NullAudioBackend::load(const std::string&, const std::string& file, std::shared_ptr<const SoundBytes> bytes,
                             std::string& error) {
@@ -22,7 +15,7 @@ bool NullAudioBackend::load(const std::string&, const std::string& file, std::sh
     return true;
 }
 
-bool NullAudioBackend::alive(const Voice& v) const { return v.loop || now_() < v.start + v.length; }
+bool NullAudioBackend::alive(const Voice& v) const { return v.loop || now() < v.start + v.length; }
 
 NullAudioBackend::Voice* NullAudioBackend::find(VoiceId id) {
     auto it = std::find_if(voices_.begin(), voices_.end(), [id](const Voice& v) { return v.id == id; });
@@ -70,7 +63,7 @@ void NullAudioBackend::play(VoiceId id, const VoiceRequest& r) {
     double length = it == lengths_.end() ? 0.0 : it->second;
     double speed = std::max(static_cast<double>(r.pitch), 0.01);
     last_voice_ = id;
-    voices_.push_back(Voice{id, now_(), length / speed, r.loop, r.volume, r.heard.gain, e.clip, e.source});
+    voices_.push_back(Voice{id, now(), length / speed, r.loop, r.volume, r.heard.gain, e.clip, e.source});
 }
 
 void NullAudioBackend::stop(VoiceId id) {

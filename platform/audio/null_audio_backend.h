@@ -5,6 +5,7 @@
 // and sources have been heard, playing allocates nothing: names are kept once, the
 // voices and the record reuse their storage.
 #include <functional>
+#include <utility>
 #include <map>
 #include <set>
 #include <string>
@@ -31,8 +32,6 @@ public:
         bool loop = false;
     };
 
-    NullAudioBackend();
-
     bool load(const std::string& clip, const std::string& file, std::shared_ptr<const SoundBytes> bytes,
               std::string& error) override;
     void play(VoiceId id, const VoiceRequest& r) override;
@@ -55,7 +54,9 @@ public:
     // The voice started last, 0 before any.
     VoiceId last_voice() const { return last_voice_; }
     float listener_volume() const { return listener_volume_; }
-    // Seconds of real time; defaults to the current world's real time.
+    // Seconds of real time the voices' ends are read against: the clock of the world the
+    // audio plays in (Audio sets it), 0 with none.
+    void set_clock(std::function<double()> now) { now_ = std::move(now); }
 
 private:
     struct Voice {
@@ -74,6 +75,7 @@ private:
     std::string_view keep(std::string_view name);
     void record(const Entry& e);
     void forget_names();
+    double now() const { return now_ ? now_() : 0.0; }
     std::function<double()> now_;
     std::map<std::string, double, std::less<>> lengths_;  // clip file -> seconds
     std::vector<Voice> voices_;                           // in the order started

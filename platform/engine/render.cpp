@@ -9,12 +9,10 @@ namespace {
 struct MainCameraLookup : ActivityLookup<Camera> {};
 }  // namespace
 
-Camera* Camera::main() {
-    World* w = World::current_ptr();
-    if (!w) return nullptr;
-    return w->service<MainCameraLookup>().get(*w, [w] {
+Camera* Camera::main(World& w) {
+    return w.service<MainCameraLookup>().get(w, [&w] {
         Camera* any = nullptr;
-        Camera* tagged = w->find_component_if<Camera>([&any](Camera& c) {
+        Camera* tagged = w.find_component_if<Camera>([&any](Camera& c) {
             if (!c.enabled()) return false;
             if (c.object().tag() == "MainCamera") return true;
             if (!any) any = &c;
@@ -22,6 +20,11 @@ Camera* Camera::main() {
         });
         return tagged ? tagged : any;
     });
+}
+
+Camera* Camera::main() {
+    World* w = World::current_ptr();
+    return w ? main(*w) : nullptr;
 }
 
 VT_COMPONENT(MeshRenderer) {

@@ -26,8 +26,11 @@ public:
     float near_clip = 0.05f;
     float far_clip = 1000;
     Color background{0.45f, 0.6f, 0.85f, 1};
-    // The camera the renderer uses: the first enabled one tagged "MainCamera" (scene
-    // order), else the first enabled one.
+    // The camera the renderer uses in `world`: the first enabled one tagged "MainCamera"
+    // (scene order), else the first enabled one.
+    static Camera* main(World& world);
+    // The same in the world running now: the static lookup the front end and the game's
+    // design use where no world is at hand; code in a component passes world().
     static Camera* main();
 };
 

@@ -69,7 +69,7 @@ const std::vector<Handle<HudNavigationElement>>& HudNavigationSystem::elements()
 
 Vec3 HudNavigationSystem::reference_position() const {
     if (Object* p = player.get()) return p->transform().position();
-    if (Camera* c = Camera::main()) return c->transform().position();
+    if (Camera* c = Camera::main(world())) return c->transform().position();
     return transform().position();
 }
 

@@ -45,7 +45,7 @@ bool EnemyAttack::shoot(Object& target, const Vec3& from, const Vec3& aim_point,
     flash_until_ = now + muzzle_flash_time;
     if (MeshRenderer* m = muzzle_flash.get()) m->visible = true;
     // A shot is loud: it keeps its full level for the first few metres.
-    play_sound_at(shot_sound, from, 1, 1, 1, 5, 500, SoundRole::Gunfire);
+    play_sound_at(world(), shot_sound, from, 1, 1, 1, 5, 500, SoundRole::Gunfire);
     notify_enemy_shot(from, aim_point);
 
     if (!(Random::get().value() < hit_chance(d, speed_of(target)))) return true;  // a miss

@@ -33,7 +33,7 @@ DamageReceiver* LimbHit::hit(Hit h) {
     if (!is_player || head_shot_sound.empty() || head_shot_registered_) return r;
     if (r->hit_points() > 0 || is_explosion) return r;
     if (!(distance(transform().position(), attacker_pos) < kHeadShotRange)) return r;
-    play_sound_at(head_shot_sound, transform().position(), 0.6f, 0, 1, 1, 500);
+    play_sound_at(world(), head_shot_sound, transform().position(), 0.6f, 0, 1, 1, 500);
     float draw = Random::get().value();
     if (kill_chance >= draw)
         if (KitPlayer* p = KitPlayer::instance()) p->start_bullet_time(bullet_time_duration);

@@ -84,7 +84,7 @@ void PlayerWeapons::on_frame() {
         if (world().input().pointer_down() && !EventSystem::of(world()).pointer_over_ui())
             if (Object* o = weapon_object(pending_))
                 if (auto* w = o->get_component<WeaponBehavior>())
-                    play_sound_at(w->empty_sound, o->transform().position(), 0.8f, 0, 1, 1, 500, SoundRole::PlayerGun);
+                    play_sound_at(world(), w->empty_sound, o->transform().position(), 0.8f, 0, 1, 1, 500, SoundRole::PlayerGun);
         return;
     }
     int index = pending_;

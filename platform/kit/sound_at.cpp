@@ -9,15 +9,13 @@
 
 namespace vt {
 
-void play_sound_at(const std::string& clip, const Vec3& position, float volume, float blend, float pitch,
+void play_sound_at(World& world, const std::string& clip, const Vec3& position, float volume, float blend, float pitch,
                    float min_distance, float max_distance, SoundRole role) {
     if (clip.empty()) return;
-    play_clip_at_point(clip, position, volume, blend, pitch, min_distance, max_distance, role);
+    play_clip_at_point(world, clip, position, volume, blend, pitch, min_distance, max_distance, role);
 }
 
-bool kit_sound_blocked(const Vec3& ears, const Vec3& source) {
-    World* w = World::current_ptr();
-    if (!w) return false;
+bool kit_sound_blocked(World& world, const Vec3& ears, const Vec3& source) {
     const Vec3 d = source - ears;
     const float len = d.length();
     constexpr float kOwnBody = 1.0f;
@@ -29,7 +27,7 @@ bool kit_sound_blocked(const Vec3& ears, const Vec3& source) {
     float left = len - kOwnBody;
     for (int i = 0; i < 4 && left > 0; ++i) {
         KitHit h;
-        if (!kit_raycast(*w, from, dir, left, -1, p ? &p->object() : nullptr, h)) return false;
+        if (!kit_raycast(world, from, dir, left, -1, p ? &p->object() : nullptr, h)) return false;
         if (!h.body && !h.object->get_component_in_parent<EnemyAI>()) return true;
         const float step = h.distance + 0.05f;
         from = from + dir * step;

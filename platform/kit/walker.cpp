@@ -103,7 +103,7 @@ void Walker::footstep() {
     std::string clip = footstep_sound;
     clip += '/';
     clip += surface_name(surface_of(world(), *under.object));
-    play_sound_at(clip, under.point, footstep_volume);
+    play_sound_at(world(), clip, under.point, footstep_volume);
 }
 
 VT_COMPONENT(Walker) {

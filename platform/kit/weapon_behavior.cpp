@@ -35,13 +35,13 @@ const Object* player_root() {
 
 Vec3 WeaponBehavior::aim_position() const {
     if (Object* o = aim_origin.get()) return o->transform().position();
-    if (Camera* c = Camera::main()) return c->transform().position();
+    if (Camera* c = Camera::main(world())) return c->transform().position();
     return transform().position();
 }
 
 Vec3 WeaponBehavior::aim_direction() const {
     if (Object* o = aim_origin.get()) return o->transform().forward();
-    if (Camera* c = Camera::main()) return c->transform().forward();
+    if (Camera* c = Camera::main(world())) return c->transform().forward();
     return transform().forward();
 }
 
@@ -80,11 +80,11 @@ bool WeaponBehavior::fire() {
             clip += '/';
             clip += surface_name(surface_of(w, *hit.object));
             // A bullet striking is heard well across a level.
-            play_sound_at(clip, hit.point, 0.7f, 1, 1, 6, 500);
+            play_sound_at(world(), clip, hit.point, 0.7f, 1, 1, 6, 500);
         }
         notify_player_shot(from, dir, range, &hit);
     } else notify_player_shot(from, dir, range, nullptr);
-    play_sound_at(gunshot_sound, transform().position(), gunshot_volume, 1, 1, 1, 500, SoundRole::PlayerGun);
+    play_sound_at(world(), gunshot_sound, transform().position(), gunshot_volume, 1, 1, 1, 500, SoundRole::PlayerGun);
     if (EnemyRegistry* reg = EnemyRegistry::instance()) reg->shot_fired(transform().position(), from, dir, reach);
     muzzle_flash = true;
     flash_until_ = now + muzzle_flash_time;
@@ -92,7 +92,7 @@ bool WeaponBehavior::fire() {
     return true;
 }
 
-void WeaponBehavior::ready() { play_sound_at(reload_sound, transform().position(), 0.8f, 0, 1, 1, 500, SoundRole::PlayerGun); }
+void WeaponBehavior::ready() { play_sound_at(world(), reload_sound, transform().position(), 0.8f, 0, 1, 1, 500, SoundRole::PlayerGun); }
 
 void WeaponBehavior::on_frame() {
     if (muzzle_flash && world().time().time + 1e-9 >= flash_until_) {

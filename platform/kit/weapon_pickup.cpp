@@ -32,7 +32,7 @@ bool WeaponPickup::take() {
     taken = true;
     // Run on the manager: the pickup is gone at the end of this frame.
     if (weapons->is_active_and_enabled()) weapons->start_routine(weapons->select(weapon_index));
-    play_sound_at(pickup_sound, transform().position(), 1, 1, 1, 1, 500);
+    play_sound_at(world(), pickup_sound, transform().position(), 1, 1, 1, 1, 500);
     world().destroy(&object());
     return true;
 }

@@ -55,7 +55,7 @@ TEST_F(ShippedSounds, EveryNamedClipPlaysAndTheGunsSoundTheirKind) {
         for (const char* surface : {"concrete", "sand", "metal", "wood", "flesh"})
             if (family != "steps" || std::string(surface) != "flesh") clips.insert(family + "/" + surface);
     ASSERT_GT(clips.size(), 30u);
-    for (const std::string& c : clips) EXPECT_TRUE(audio().clip_ready(c, "content")) << c;
+    for (const std::string& c : clips) EXPECT_TRUE(audio().clip_ready(world(), c, "content")) << c;
     EXPECT_GE(gunshots.size(), 7u) << "pistol, SMG, rifle, shotgun, sniper, machine gun, knife";
     for (const LogLine& l : Log::get().lines()) ADD_FAILURE() << l.text;
 }

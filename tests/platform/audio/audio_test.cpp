@@ -147,8 +147,26 @@ TEST_F(AudioTest, ListenerVolumeIsClampedRecordedAndLastsOneRun) {
     EXPECT_TRUE(rec().entries().empty());
 }
 
+// A second world beside the first (the newest is the running one), with no sounds in its
+// content and its listener far away: a sound of the first is found in the first's
+// content, heard by the first's listener and timed by the first's clock.
+TEST_F(AudioTest, ASoundPlaysInTheWorldOfItsCallerWithAnotherBesideIt) {
+    world().create_object("Ears")->add_component<AudioListener>();
+    World beside(std::make_unique<ManualClock>(1.0 / 60.0), test::fixtures("engine"));
+    Object* far = beside.create_object("FarEars");
+    far->add_component<AudioListener>();
+    far->transform().set_position({0, 0, 400});
+    AudioSource* s = source("S", "ui/click");
+    s->spatial_blend = 1;
+    s->play();
+    ASSERT_TRUE(s->is_playing()) << (Log::get().lines().empty() ? "" : Log::get().lines().back().text);
+    EXPECT_FLOAT_EQ(rec().entries().back().heard.gain, 1);  // its own listener stands at the source
+    world().run_frames(12);                                 // 0.2 s of its clock; the click lasts 0.1 s
+    EXPECT_FALSE(s->is_playing());
+}
+
 TEST_F(AudioTest, SoundsAtAPointFadeWithDistanceToTheListener) {
-    play_clip_at_point("ui/click", {3, 0, 0}, 0.5f);
+    play_clip_at_point(world(), "ui/click", {3, 0, 0}, 0.5f);
     ASSERT_EQ(rec().entries().size(), 1u);
     EXPECT_EQ(rec().entries().back().kind, Kind::AtPoint);
     EXPECT_EQ(rec().entries().back().source, "");
@@ -170,13 +188,13 @@ TEST_F(AudioTest, SoundsAtAPointFadeWithDistanceToTheListener) {
         {{0, 0, 12}, 0.5f, 1, 500, 0.55f},
     };
     for (const Case& c : cases) {
-        play_clip_at_point("ui/click", c.at, 1, c.blend, 1, c.min, c.max);
+        play_clip_at_point(world(), "ui/click", c.at, 1, c.blend, 1, c.min, c.max);
         EXPECT_NEAR(rec().entries().back().volume, c.gain, 1e-5) << c.at.z << " blend " << c.blend;
     }
 
     // The listener is looked up again whenever the scene's activity changed.
     auto gain_at_12 = [this] {
-        play_clip_at_point("ui/click", {0, 0, 12});
+        play_clip_at_point(world(), "ui/click", {0, 0, 12});
         return rec().entries().back().volume;
     };
     Object* other = world().create_object("OtherEars");
@@ -195,7 +213,8 @@ TEST_F(AudioTest, SoundsAtAPointFadeWithDistanceToTheListener) {
 // names it shows stay right across the drops.
 TEST_F(AudioTest, TheRecordKeepsTheLatestSounds) {
     const std::size_t n = NullAudioBackend::kRecordLimit * 2 + 3;
-    for (std::size_t i = 0; i < n; ++i) play_clip_at_point(i % 2 ? "ui/click" : "music", {static_cast<float>(i), 0, 0});
+    for (std::size_t i = 0; i < n; ++i)
+        play_clip_at_point(world(), i % 2 ? "ui/click" : "music", {static_cast<float>(i), 0, 0});
     const auto& e = rec().entries();
     ASSERT_LE(e.size(), NullAudioBackend::kRecordLimit);
     ASSERT_GE(e.size(), NullAudioBackend::kRecordLimit / 2);
@@ -208,17 +227,17 @@ TEST_F(AudioTest, TheRecordKeepsTheLatestSounds) {
 
 // Clip names are found once per run in that run's content folder.
 TEST_F(AudioTest, ANewRunFindsItsClipsInItsOwnContent) {
-    play_clip_at_point("music", {});
+    play_clip_at_point(world(), "music", {});
     ASSERT_EQ(rec().played_clips(), std::vector<std::string>{"music"});
     const test::TempDir empty;
     world_.reset();
     world_ = std::make_unique<World>(std::make_unique<ManualClock>(1.0 / 60.0), empty.path().string());
-    play_clip_at_point("music", {});
+    play_clip_at_point(world(), "music", {});
     EXPECT_TRUE(rec().entries().empty());
     EXPECT_TRUE(logged("no sound clip \"music\""));
     world_.reset();
     world_ = std::make_unique<World>(std::make_unique<ManualClock>(1.0 / 60.0), audio_content());
-    play_clip_at_point("music", {});
+    play_clip_at_point(world(), "music", {});
     EXPECT_EQ(rec().played_clips(), std::vector<std::string>{"music"});
 }
 
@@ -227,15 +246,15 @@ TEST_F(AudioTest, MissingOrBadClipsLogOncePerNameAndPlayNothing) {
     s->play();
     s->play();
     s->play_one_shot("nothing_here");
-    play_clip_at_point("nothing_here", {});
+    play_clip_at_point(world(), "nothing_here", {});
     EXPECT_EQ(Log::get().count_containing("no sound clip \"nothing_here\""), 1u);
     EXPECT_TRUE(logged("AudioSource at S: no sound clip \"nothing_here\" (looked for sounds/nothing_here.wav, .ogg and "
                        "sounds/nothing_here/)"));
     EXPECT_FALSE(s->is_playing());
 
-    play_clip_at_point("../escape", {});
-    play_clip_at_point("broken", {});
-    play_clip_at_point("broken", {});
+    play_clip_at_point(world(), "../escape", {});
+    play_clip_at_point(world(), "broken", {});
+    play_clip_at_point(world(), "broken", {});
     EXPECT_TRUE(logged("\"../escape\" is not a valid sound clip name"));
     EXPECT_EQ(Log::get().count_containing("sound clip \"broken\" cannot be read"), 1u);
     EXPECT_TRUE(rec().entries().empty());
@@ -257,7 +276,7 @@ protected:
         AudioTest::TearDown();
     }
     const NullAudioBackend::Entry& shot_at(const Vec3& at) {
-        play_clip_at_point("ui/click", at);
+        play_clip_at_point(world(), "ui/click", at);
         return rec().entries().back();
     }
     Object* ears_ = nullptr;
@@ -284,7 +303,7 @@ TEST_F(HeardTest, TheLouderEarFollowsTheSourcesSide) {
     EXPECT_GT(after.left, after.right);
     EXPECT_NEAR(after.left, before.right, 1e-4);
     // A 2-D sound (music, UI) is centred and unfiltered wherever it is.
-    play_clip_at_point("ui/click", {5, 0, 0}, 1, 0);
+    play_clip_at_point(world(), "ui/click", {5, 0, 0}, 1, 0);
     const Heard flat = rec().entries().back().heard;
     EXPECT_EQ(flat.left, flat.right);
     EXPECT_EQ(flat.cutoff, 0);
@@ -292,7 +311,7 @@ TEST_F(HeardTest, TheLouderEarFollowsTheSourcesSide) {
 
 TEST_F(HeardTest, DistanceAndAWallLowerAndDullASound) {
     static bool wall = false;
-    audio().set_line_blocked([](const Vec3&, const Vec3&) { return wall; });
+    audio().set_line_blocked([](World&, const Vec3&, const Vec3&) { return wall; });
     const auto near = shot_at({0, 0, 3});
     const auto far = shot_at({0, 0, 60});
     EXPECT_LT(far.volume, near.volume);
@@ -304,7 +323,7 @@ TEST_F(HeardTest, DistanceAndAWallLowerAndDullASound) {
     EXPECT_LE(behind.heard.cutoff, kWallCutoff);
     EXPECT_GT(behind.heard.cutoff, 0);
     // The player's own gun is at the ears: no wall comes between.
-    play_clip_at_point("ui/click", {0, 0, 0.3f}, 1, 1, 1, 1, 500, SoundRole::PlayerGun);
+    play_clip_at_point(world(), "ui/click", {0, 0, 0.3f}, 1, 1, 1, 1, 500, SoundRole::PlayerGun);
     EXPECT_FLOAT_EQ(rec().entries().back().volume, 1);
     wall = false;
 }
@@ -312,11 +331,11 @@ TEST_F(HeardTest, DistanceAndAWallLowerAndDullASound) {
 TEST_F(HeardTest, TheConsoleReadsWhatReachedEachEarSinceItLastAsked) {
     EXPECT_EQ(audio().take_heard(), "(none)");
     AudioListener::set_volume(0.5f);
-    play_clip_at_point("ui/click", {0, 0, 1});
-    play_clip_at_point("music", {0, 0, 0}, 1, 0);
+    play_clip_at_point(world(), "ui/click", {0, 0, 1});
+    play_clip_at_point(world(), "music", {0, 0, 0}, 1, 0);
     EXPECT_EQ(audio().take_heard(), "ui/click:0.50/0.50, music:0.50/0.50");
     EXPECT_EQ(audio().take_heard(), "(none)");
-    play_clip_at_point("ui/click", {4, 0, 0}, 1, 1, 1, 2);
+    play_clip_at_point(world(), "ui/click", {4, 0, 0}, 1, 1, 1, 2);
     const std::string right = audio().take_heard();  // half the distance gain, panned right
     EXPECT_EQ(right, "ui/click:0.11/0.34");
 }
@@ -325,7 +344,7 @@ TEST_F(HeardTest, AFolderOfVariantsPlaysThemAllWithALittleJitter) {
     std::set<std::string> files;
     std::set<float> pitches;
     for (int i = 0; i < 30; ++i) {
-        play_clip_at_point("burst", {}, 1, 0);
+        play_clip_at_point(world(), "burst", {}, 1, 0);
         const auto& e = rec().entries().back();
         EXPECT_EQ(e.clip, "burst");
         EXPECT_NEAR(e.pitch, 1, 0.041);

@@ -23,7 +23,7 @@ protected:
         KitTest::TearDown();
     }
     const Entry& enemy_shot(Vec3 at) {
-        play_sound_at("gunshot", at, 1, 1, 1, 1, 500, SoundRole::Gunfire);
+        play_sound_at(world(), "gunshot", at, 1, 1, 1, 1, 500, SoundRole::Gunfire);
         return sounds().entries().back();
     }
 };
