@@ -313,7 +313,10 @@ struct DesktopFront::Impl : WorldSystem {
         std::size_t row = static_cast<std::size_t>(ww) * 4;
         for (int y = 0; y < wh; ++y)
             std::copy_n(px.data() + row * static_cast<std::size_t>(wh - 1 - y), row, flipped.data() + row * static_cast<std::size_t>(y));
-        last_shot_saved = stbi_write_png(pending_shot.c_str(), ww, wh, 4, flipped.data(), static_cast<int>(row)) != 0;
+        // A ".jpg" name is for scene pictures shipped in the content, at a tenth of a PNG's size.
+        const bool jpeg = pending_shot.size() > 4 && pending_shot.compare(pending_shot.size() - 4, 4, ".jpg") == 0;
+        last_shot_saved = (jpeg ? stbi_write_jpg(pending_shot.c_str(), ww, wh, 4, flipped.data(), 92)
+                                : stbi_write_png(pending_shot.c_str(), ww, wh, 4, flipped.data(), static_cast<int>(row))) != 0;
         if (!last_shot_saved)
             log_error("front: cannot write screenshot ", pending_shot);
         else log_info("front: screenshot ", pending_shot);

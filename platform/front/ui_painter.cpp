@@ -39,12 +39,13 @@ Object* menu_gun_of(Object& o) {
     return nullptr;
 }
 
-// The bytes of sprites/NAME.png, read through the run's content reader; empty when it
-// cannot be read.
+// The bytes of sprites/NAME.png, else sprites/NAME.jpg (scene pictures), read through the
+// run's content reader; empty when neither can be read.
 std::string read_picture_file(const World& world, const std::string& name) {
     std::string bytes, error;
-    if (!world.assets().read("sprites/" + name + ".png", bytes, error)) return {};
-    return bytes;
+    for (const char* ext : {".png", ".jpg"})
+        if (world.assets().read("sprites/" + name + ext, bytes, error)) return bytes;
+    return {};
 }
 
 // The part of a picture of `aspect` (width / height) that covers `r` without stretching:
@@ -120,7 +121,7 @@ const ImGuiPass::Picture& ImGuiPass::picture(const World& world, const std::stri
                                       : stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
                                                               static_cast<int>(bytes.size()), &w, &h, &n, 4);
     if (!px) {
-        log_error("front: the picture sprites/", name, ".png cannot be read");
+        log_error("front: the picture sprites/", name, ".png (or .jpg) cannot be read");
         return pic;
     }
     GLuint tex = 0;

@@ -203,8 +203,8 @@ bool EventSystem::sprite_exists(const std::string& name, const std::string& who)
     if (!valid_asset_name(name)) {
         log_error(who, ": \"", name, "\" is not a valid picture name");
     } else {
-        ok = world().assets().exists("sprites/" + name + ".png");
-        if (!ok) log_error(who, ": no picture \"", name, "\" (looked for sprites/", name, ".png)");
+        ok = world().assets().exists("sprites/" + name + ".png") || world().assets().exists("sprites/" + name + ".jpg");
+        if (!ok) log_error(who, ": no picture \"", name, "\" (looked for sprites/", name, ".png and .jpg)");
     }
     sprites_[name] = ok;
     return ok;

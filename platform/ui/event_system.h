@@ -69,8 +69,9 @@ public:
     float screen_width() const;
     float screen_height() const;
 
-    // Whether the picture exists (content/sprites/NAME.png; "" always does). The first
-    // miss of a name logs one error naming `who` and the file looked for.
+    // Whether the picture exists (content/sprites/NAME.png, or .jpg for a scene shot; ""
+    // always does). The first miss of a name logs one error naming `who` and the files
+    // looked for.
     bool sprite_exists(const std::string& name, const std::string& who);
 
 private:

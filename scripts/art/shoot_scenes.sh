@@ -1,45 +1,31 @@
 #!/bin/sh
-# Takes the menus' scene pictures with the game's own renderer: plays into a level in a
-# window under Xvfb (software GL) once per environment, with the HUD switched off in a
-# copy of the content, a second into the level (before the enemies open fire), and keeps small window-sized screenshots in content/sprites/scenes/
-# (ENV-near.png, ENV-mid.png, ENV-far.png; the key art is key.png at a larger size).
-# Needs a build (or VANTORR=path of the binary) and xvfb. Seeds pick the environment: 2 Warehouse, 1 Courtyard, 3 Bunker.
+# Takes the menus' scene pictures with the game's own renderer at quality 5, in a window
+# under Xvfb (software GL): the main menu's key art (sprites/scenes/key.jpg), a picture per
+# campaign map (sprites/scenes/map-NAME.jpg), one per level (sprites/levels/NAME-NN.jpg) and
+# one per story mission for its briefing (sprites/missions/mN.jpg).
+# Each picture is a scene of its own, written by scripts/art/shot_scenes.py into a copy of
+# the content (an environment in its map's light, posed figures, a camera); the shipped
+# content is only written to where the pictures land. JPEG keeps the 86 pictures near 1.6 MB.
+# Needs a build (or VANTORR=path of the binary) and xvfb. About two minutes.
 set -e
 cd "$(dirname "$0")/../.."
-out=content/sprites/scenes
-mkdir -p "$out"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 cp -r content "$tmp/content"
-python3 - "$tmp/content/scenes/GamePlay.json" <<'PY'
-import json, sys
-p = sys.argv[1]
-d = json.load(open(p))
-for o in d["objects"]:
-    if o.get("name") in ("HUD", "HudNavigation", "FPSDisplay", "Panels"):
-        o["active"] = False
-json.dump(d, open(p, "w"))
-PY
-shoot() {  # seed, size, script body
-  printf 'set string AutoFire False\nboot\nframes 20\npress Menu/Privacy/Card/Accept\nframes 10\npress Menu/Main/Play\nwait 6\npress Menu/GunSelection/Play\nwait 1\npress Menu/LevelChoice/Maps/Map0\nwait 1\npress Menu/LevelChoice/MapLevels/Map0/Buttons/Level1\nuntil-scene GamePlay 60\nkill 99\nwait 3\nquality 5\nframes 3\n%s\nquit\n' "$3" > "$tmp/script.txt"
-  LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x720x24" \
-    "${VANTORR:-build/bin/vantorr}" --store :memory: --seed "$1" --size "$2" --content "$tmp/content" --script "$tmp/script.txt" \
-    | grep -i "error" || true
+python3 scripts/art/shot_scenes.py "$tmp/content" > "$tmp/shots.txt"
+mkdir -p content/sprites/scenes content/sprites/levels content/sprites/missions
+shoot() {  # size class, window size
+  { echo "quality 5"
+    grep "^$1 " "$tmp/shots.txt" | while read -r _ scene picture; do
+      printf 'load %s\nwait 0.5\nframes 2\nscreenshot content/sprites/%s.jpg\nframes 1\n' "$scene" "$picture"
+    done
+    echo quit; } > "$tmp/script.txt"
+  LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1920x1080x24" \
+    "${VANTORR:-build/bin/vantorr}" --store :memory: --seed 1 --size "$2" --content "$tmp/content" --script "$tmp/script.txt" \
+    2>&1 | grep "error" | grep -v "GL errors: 0" || true
 }
-for run in 2:warehouse 1:courtyard 3:bunker; do
-  seed=${run%%:*}
-  env=${run#*:}
-  shoot "$seed" 384x216 "face-body 14
-frames 3
-screenshot $out/$env-far.png
-face-body 8
-frames 3
-screenshot $out/$env-mid.png
-face-body 4
-frames 3
-screenshot $out/$env-near.png"
-done
-shoot 1 960x540 "face-body 7
-frames 3
-screenshot $out/key.png"
-ls -l "$out"
+shoot key 1600x720
+shoot map 448x352
+shoot level 208x198
+shoot mission 384x256
+du -ch content/sprites/scenes/*.jpg content/sprites/levels/*.jpg content/sprites/missions/*.jpg | tail -1

@@ -140,7 +140,7 @@ TEST_F(ControlsTest, FilledImageShowsItsFractionFromTheOriginEdge) {
 TEST_F(ControlsTest, MissingPictureLogsOnceAndShowsNothing) {
     ASSERT_TRUE(world().load_scene_now("MissingPicture"));
     EXPECT_EQ(Log::get().count_containing("no picture \"badges/missing\""), 1u);
-    EXPECT_TRUE(logged("Image at Canvas/BadgeA: no picture \"badges/missing\" (looked for sprites/badges/missing.png)"));
+    EXPECT_TRUE(logged("Image at Canvas/BadgeA: no picture \"badges/missing\" (looked for sprites/badges/missing.png and .jpg)"));
     EXPECT_TRUE(logged("\"../secret\" is not a valid picture name"));
     auto* a = world().find_path("Canvas/BadgeA")->get_component<Image>();
     auto* b = world().find_path("Canvas/BadgeB")->get_component<Image>();
@@ -149,7 +149,10 @@ TEST_F(ControlsTest, MissingPictureLogsOnceAndShowsNothing) {
     world().run_frames(3);
     EXPECT_TRUE(EventSystem::of(world()).draw_list().empty());
     EXPECT_EQ(Log::get().count_containing("no picture"), 1u);
-    // A picture that exists, or none at all (a plain rectangle), shows.
+    // A picture that exists (a PNG, or a JPEG scene shot), or none at all (a plain
+    // rectangle), shows.
+    a->set_sprite("shot");
+    EXPECT_TRUE(a->shows());
     a->set_sprite("panel");
     EXPECT_TRUE(a->shows());
     b->set_sprite("");
