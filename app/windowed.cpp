@@ -68,7 +68,8 @@ int number(const std::vector<Arg>& a, std::size_t i, int fallback) {
 // Commands for pictures: "quality N" (without N it prints the level, as headless); "face-enemy [D]" turns toward the nearest living
 // enemy's chest, first moving the player to D metres from it when D is given;
 // "face-body [D]" the same toward the nearest fallen enemy's body; "turn YAW [PITCH]"
-// turns the view by that many degrees (right and up), to aim beside what it faces.
+// turns the view by that many degrees (right and up), to aim beside what it faces;
+// "stand X Z" puts the player there (at its height now), facing along +z.
 void add_window_commands(Console& c) {
     c.add("quality", [](Console& con, const std::vector<Arg>& a) {
         if (!con.expect_args(a, 0, 1, "quality [N]")) return;
@@ -94,6 +95,15 @@ void add_window_commands(Console& c) {
     };
     c.add("face-enemy", [face](Console& con, const std::vector<Arg>& a) { face(con, a, false); });
     c.add("face-body", [face](Console& con, const std::vector<Arg>& a) { face(con, a, true); });
+    c.add("stand", [](Console& con, const std::vector<Arg>& a) {
+        if (!con.expect_args(a, 2, 2, "stand X Z")) return;
+        KitPlayer* player = KitPlayer::instance();
+        auto x = parse_float(a[0].text), z = parse_float(a[1].text);
+        if (!player || !x || !z) return con.fail(player ? "stand takes metres" : "no player");
+        const Vec3 p = player->transform().position();
+        player->object().transform().set_position({*x, p.y, *z});
+        look_toward({*x, p.y + 0.6f, *z + 10});
+    });
     c.add("turn", [](Console& con, const std::vector<Arg>& a) {
         if (!con.expect_args(a, 1, 2, "turn YAW [PITCH]")) return;
         MouseLook* look = MouseLook::instance();

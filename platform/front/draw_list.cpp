@@ -193,9 +193,21 @@ void DrawList::level_object(Object& o, Shape shape, const Color& c) {
         } else if (shape == Shape::Sphere && l.lamp) {
             l.prop = ModelLibrary::Lamp;
         }
+        // A doorway is the gap under "...Lintel" between the wall pieces "...DoorA" and
+        // "...DoorB" beside it; its foot is theirs.
+        if (const auto cut = n.find("Lintel"); shape == Shape::Box && cut != std::string::npos && o.parent() && models &&
+                                               models->get(ModelLibrary::DoorFrame)) {
+            const std::string beside = n.substr(0, cut) + "DoorA";
+            for (std::size_t i = 0; i < o.parent()->child_count(); ++i)
+                if (const Object* p = o.parent()->child(i); p && p->name() == beside) {
+                    l.door = true;
+                    l.door_floor = p->transform().position().y - p->transform().lossy_scale().y * 0.5f;
+                }
+        }
         if (!models || (l.prop >= 0 && !models->get(static_cast<ModelLibrary::Id>(l.prop)))) l.prop = -1;
     }
     if (l.lamp) lamps.push_back({o.transform().position(), lk.lamp_color});
+    if (l.door) door_frame(o, l.door_floor);
     if (l.prop >= 0 && c.a >= 0.99f && model(opaque, static_cast<ModelLibrary::Id>(l.prop), scaled_world_of(o), c)) return;
     Mat4 at = scaled_world_of(o);
     if (l.along_x || l.along_z) {
@@ -206,6 +218,21 @@ void DrawList::level_object(Object& o, Shape shape, const Color& c) {
         at = trs(o.transform().position(), o.transform().rotation() * turn, sized);
     }
     add(c.a < 0.99f ? blended : opaque, l.shape, at, c, l.material, true, l.glow);
+}
+
+void DrawList::door_frame(const Object& lintel, float floor) {
+    // The frame model fills its unit box: the opening and its casings (x), floor to a
+    // casing's width above the opening (y), the wall and the casings on its faces (z).
+    constexpr float kTrim = 0.09f, kOff = 0.02f;
+    const Vec3 p = lintel.transform().position(), s = lintel.transform().lossy_scale();
+    const bool along_z = s.z > s.x;
+    const float width = along_z ? s.z : s.x, depth = along_z ? s.x : s.z;
+    const float top = p.y - s.y * 0.5f + kTrim;
+    if (top - floor < 1) return;
+    const Quat turn = along_z ? Quat::angle_axis(90, {0, 1, 0}) : Quat{};
+    model(opaque, ModelLibrary::DoorFrame,
+          trs({p.x, (floor + top) * 0.5f, p.z}, lintel.transform().rotation() * turn, {width + 2 * kTrim, top - floor, depth + 2 * kOff}),
+          Color::white());
 }
 
 void DrawList::classify(World& world) {

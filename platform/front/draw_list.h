@@ -132,6 +132,7 @@ private:
     void clear();
     void classify(World& world);
     void level_object(Object& o, Shape shape, const Color& c);
+    void door_frame(const Object& lintel, float floor);
     void figure(Object& root, double time);
     bool skinned_figure(Object& root, FigureState& st, const Pose& pose, double time);
     void view_model(WeaponBehavior& weapon, float real_dt);
@@ -154,6 +155,8 @@ private:
         int prop = -1;       // a ModelLibrary::Id, or -1 for the primitive
         Shape shape = Shape::Box;
         bool along_x = false, along_z = false;  // a round primitive lying along that axis
+        bool door = false;       // a lintel over a doorway: a door frame is drawn under it
+        float door_floor = 0;    // the doorway's foot (the bottom of the wall piece beside it)
     };
     std::unordered_map<std::uint64_t, LevelLook> level_looks_;
     const EnvironmentLook* looks_of_ = nullptr;

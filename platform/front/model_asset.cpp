@@ -320,7 +320,7 @@ const char* ModelLibrary::file_of(Id id) {
     static constexpr const char* kFiles[Count] = {
         "grunt",       "heavy",      "scout",          "gun_knife",   "gun_pistol", "gun_smg",
         "gun_rifle",   "gun_shotgun", "gun_sniper",    "gun_heavy",   "prop_crate", "prop_barrel",
-        "prop_sandbags", "prop_pallet", "prop_lamp",   "prop_fixture", "arms_knife", "arms_pistol",
+        "prop_sandbags", "prop_pallet", "prop_lamp",   "prop_fixture", "prop_door_frame", "arms_knife", "arms_pistol",
         "arms_smg",    "arms_rifle",  "arms_shotgun",  "arms_sniper", "arms_heavy"};
     return kFiles[id];
 }

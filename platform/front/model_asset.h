@@ -81,7 +81,7 @@ public:
     enum Id : int {
         Grunt, Heavy, Scout,
         Knife, Pistol, Smg, Rifle, Shotgun, Sniper, HeavyGun,
-        Crate, Barrel, Sandbags, Pallet, Lamp, Fixture,  // props: the unit box, sized by the object
+        Crate, Barrel, Sandbags, Pallet, Lamp, Fixture, DoorFrame,  // props: the unit box, sized by the object
         // First-person arms holding each gun kind, in that gun's space (the gun order above).
         ArmsKnife, ArmsPistol, ArmsSmg, ArmsRifle, ArmsShotgun, ArmsSniper, ArmsHeavy,
         Count

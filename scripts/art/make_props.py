@@ -98,8 +98,42 @@ def fixture(m):
         m.rbox(frame, (x, -0.45, 0), (0.02, 0.06, 0.44), 0.01, R, n=1)
 
 
+# A door frame for an opening DOOR_W wide and DOOR_H high in a wall DOOR_D thick: a lining
+# inside the opening, casings on both faces and hinges on one jamb. It is modelled in
+# metres and then fitted to the unit box like the other props; the game sizes it from
+# the opening (the wall's lintel and door pieces), so only the thin lining and the
+# casings' depth off the wall faces stand outside the walls' colliders.
+DOOR_W, DOOR_H, DOOR_D = 1.4, 2.3, 0.3
+DOOR_TRIM, DOOR_OFF, DOOR_LINING = 0.09, 0.02, 0.015
+
+
+def door_frame(m):
+    wood = m.material("wood_frame", (0.42, 0.3, 0.19))
+    hinge = m.material("metal_hinge", (0.3, 0.3, 0.3))
+    w, h, d, t, off, li = DOOR_W / 2, DOOR_H, DOOR_D / 2, DOOR_TRIM, DOOR_OFF, DOOR_LINING
+    for sx in (-1, 1):  # the jambs' lining
+        m.rbox(wood, (sx * (w - li / 2), h / 2, 0), (li / 2, h / 2, d), 0.004, R, n=1)
+    m.rbox(wood, (0, h - li / 2, 0), (w, li / 2, d), 0.004, R, n=1)
+    for sz in (-1, 1):  # casings on each face, with plinth blocks at the foot
+        z = sz * (d + off / 2)
+        for sx in (-1, 1):
+            m.rbox(wood, (sx * (w + t / 2), (h + t) / 2, z), (t / 2, (h + t) / 2, off / 2), 0.008, R, n=1)
+            m.rbox(wood, (sx * (w + t / 2), 0.1, z + sz * 0.004), (t / 2 + 0.006, 0.1, off / 2 + 0.004), 0.006, R, n=1)
+        m.rbox(wood, (0, h + t / 2, z), (w + t, t / 2, off / 2), 0.008, R, n=1)
+    for y in (0.25, 1.1, 2.0):
+        m.cylinder(hinge, (-w + li, y - 0.05, d - 0.06), (-w + li, y + 0.05, d - 0.06), 0.008, R, seg=8)
+    # Fitted to the unit box: x across the opening, y from the floor up, z through the wall.
+    size = (DOOR_W + 2 * t, DOOR_H + t, DOOR_D + 2 * off)
+    for P, N, _, _, _ in m.groups.values():
+        for i, p in enumerate(P):
+            P[i] = (p[0] / size[0], (p[1] - size[1] / 2) / size[1], p[2] / size[2])
+            n = (N[i][0] * size[0], N[i][1] * size[1], N[i][2] * size[2])
+            ln = math.sqrt(sum(c * c for c in n)) or 1
+            N[i] = tuple(c / ln for c in n)
+
+
 PROPS = [("crate", crate), ("barrel", barrel), ("sandbags", sandbags), ("pallet", pallet), ("lamp", lamp),
-         ("fixture", fixture)]
+         ("fixture", fixture), ("door_frame", door_frame)]
 
 if __name__ == "__main__":
     os.makedirs(OUT, exist_ok=True)

@@ -114,7 +114,7 @@ TEST(ModelTest, GunsHaveTheirMuzzlesWhereTheCodeExpectsThem) {
 
 TEST(ModelTest, PropsFillTheUnitBoxTheirCollidersAreSizedBy) {
     for (auto id : {ModelLibrary::Crate, ModelLibrary::Barrel, ModelLibrary::Sandbags, ModelLibrary::Pallet, ModelLibrary::Lamp,
-                    ModelLibrary::Fixture}) {
+                    ModelLibrary::Fixture, ModelLibrary::DoorFrame}) {
         SCOPED_TRACE(ModelLibrary::file_of(id));
         const ModelAsset* m = library().get(id);
         ASSERT_NE(m, nullptr);
