@@ -2,7 +2,7 @@
 # Screenshots of the menus, the store, the settings and a level (with its touch
 # controls, completion and failed panels) on three phone screens under Xvfb: a long
 # phone with cut-outs left and right, a small 16:9 one and a 4:3 tablet. The pictures
-# land in shots/screens/<screen>/, each run's `controls` lines in controls.txt beside them.
+# land in shots/screens/<screen>/, the `controls` lines of each picture (after an "== NAME" line) in controls.txt beside them.
 set -e
 cd "$(dirname "$0")/.."
 Xvfb :94 -screen 0 2600x1700x24 >/dev/null 2>&1 &
