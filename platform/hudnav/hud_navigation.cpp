@@ -51,21 +51,11 @@ void HudNavigationSystem::on_destroy() {
     if (g_system.get() == this) g_system = Handle<HudNavigationSystem>();
 }
 
-void HudNavigationSystem::add_element(HudNavigationElement& e) {
-    Handle<HudNavigationElement> h = e.handle<HudNavigationElement>();
-    if (std::find(elements_.begin(), elements_.end(), h) == elements_.end()) elements_.push_back(h);
-}
+void HudNavigationSystem::add_element(HudNavigationElement& e) { elements_.add(e); }
 
-void HudNavigationSystem::remove_element(HudNavigationElement& e) {
-    Handle<HudNavigationElement> h = e.handle<HudNavigationElement>();
-    elements_.erase(std::remove(elements_.begin(), elements_.end(), h), elements_.end());
-}
+void HudNavigationSystem::remove_element(HudNavigationElement& e) { elements_.remove(e); }
 
-const std::vector<Handle<HudNavigationElement>>& HudNavigationSystem::elements() {
-    elements_.erase(std::remove_if(elements_.begin(), elements_.end(), [](const auto& h) { return h.empty(); }),
-                    elements_.end());
-    return elements_;
-}
+const std::vector<Handle<HudNavigationElement>>& HudNavigationSystem::elements() { return elements_.live(); }
 
 Vec3 HudNavigationSystem::reference_position() const {
     if (Object* p = player.get()) return p->transform().position();

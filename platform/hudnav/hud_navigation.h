@@ -9,6 +9,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/handle.h"
+#include "platform/engine/handle_list.h"
 #include "platform/engine/math.h"
 
 namespace vt {
@@ -53,7 +54,7 @@ public:
     void on_destroy() override;
 
 private:
-    std::vector<Handle<HudNavigationElement>> elements_;
+    HandleList<HudNavigationElement> elements_;
 };
 
 class HudNavigationCanvas : public Component {

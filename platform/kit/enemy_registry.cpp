@@ -29,36 +29,27 @@ void EnemyRegistry::on_destroy() {
 }
 
 void EnemyRegistry::register_ai(EnemyAI& ai) {
-    if (!contains(ai)) ais_.push_back(ai.handle<EnemyAI>());
+    ais_.add(ai);
 }
 
-void EnemyRegistry::unregister(EnemyAI& ai) {
-    Handle<EnemyAI> h = ai.handle<EnemyAI>();
-    ais_.erase(std::remove(ais_.begin(), ais_.end(), h), ais_.end());
-}
+void EnemyRegistry::unregister(EnemyAI& ai) { ais_.remove(ai); }
 
-bool EnemyRegistry::contains(const EnemyAI& ai) const {
-    Handle<EnemyAI> h = const_cast<EnemyAI&>(ai).handle<EnemyAI>();
-    return std::find(ais_.begin(), ais_.end(), h) != ais_.end();
-}
+bool EnemyRegistry::contains(const EnemyAI& ai) const { return ais_.contains(ai); }
 
-const std::vector<Handle<EnemyAI>>& EnemyRegistry::list() {
-    ais_.erase(std::remove_if(ais_.begin(), ais_.end(), [](const auto& h) { return h.empty(); }), ais_.end());
-    return ais_;
-}
+const std::vector<Handle<EnemyAI>>& EnemyRegistry::list() { return ais_.live(); }
 
 int EnemyRegistry::hear_shot(const Vec3& at) {
     int heard = 0;
     // By index: a hearer's thought may shoot, and a shot may change the list.
-    for (std::size_t i = 0; i < ais_.size(); ++i)
-        if (EnemyAI* ai = ais_[i].get()) heard += ai->hear_shot(at) ? 1 : 0;
+    for (std::size_t i = 0; i < ais_.all().size(); ++i)
+        if (EnemyAI* ai = ais_.all()[i].get()) heard += ai->hear_shot(at) ? 1 : 0;
     return heard;
 }
 
 void EnemyRegistry::shot_fired(const Vec3& gun, const Vec3& from, const Vec3& dir, float length) {
     hear_shot(gun);
-    for (std::size_t i = 0; i < ais_.size(); ++i)
-        if (EnemyAI* ai = ais_[i].get()) ai->shot_at(from, dir, length);
+    for (std::size_t i = 0; i < ais_.all().size(); ++i)
+        if (EnemyAI* ai = ais_.all()[i].get()) ai->shot_at(from, dir, length);
 }
 
 VT_COMPONENT(EnemyRegistry) {}

@@ -5,6 +5,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/handle.h"
+#include "platform/engine/handle_list.h"
 #include "platform/engine/math.h"
 
 namespace vt {
@@ -35,7 +36,7 @@ public:
     void on_destroy() override;
 
 private:
-    std::vector<Handle<EnemyAI>> ais_;
+    HandleList<EnemyAI> ais_;
 };
 
 }  // namespace vt

@@ -27,25 +27,15 @@ EnemyAI* EnemySpawner::spawn() {
     }
     ai->spawner = handle<EnemySpawner>();
     ai->was_spawned = true;
-    spawned_.push_back(ai->handle<EnemyAI>());
+    spawned_.add(*ai);
     return ai;
 }
 
-void EnemySpawner::unregister(EnemyAI& ai) {
-    Handle<EnemyAI> h = ai.handle<EnemyAI>();
-    spawned_.erase(std::remove(spawned_.begin(), spawned_.end(), h), spawned_.end());
-}
+void EnemySpawner::unregister(EnemyAI& ai) { spawned_.remove(ai); }
 
-bool EnemySpawner::contains(const EnemyAI& ai) const {
-    Handle<EnemyAI> h = const_cast<EnemyAI&>(ai).handle<EnemyAI>();
-    return std::find(spawned_.begin(), spawned_.end(), h) != spawned_.end();
-}
+bool EnemySpawner::contains(const EnemyAI& ai) const { return spawned_.contains(ai); }
 
-const std::vector<Handle<EnemyAI>>& EnemySpawner::spawned() {
-    spawned_.erase(std::remove_if(spawned_.begin(), spawned_.end(), [](const auto& h) { return h.empty(); }),
-                   spawned_.end());
-    return spawned_;
-}
+const std::vector<Handle<EnemyAI>>& EnemySpawner::spawned() { return spawned_.live(); }
 
 void EnemySpawner::on_start() {
     for (int i = 0; i < spawn_on_start; ++i)

@@ -6,6 +6,7 @@
 #include "platform/engine/component.h"
 #include "platform/engine/template_ref.h"
 #include "platform/engine/handle.h"
+#include "platform/engine/handle_list.h"
 
 namespace vt {
 
@@ -31,7 +32,7 @@ public:
     void on_start() override;
 
 private:
-    std::vector<Handle<EnemyAI>> spawned_;
+    HandleList<EnemyAI> spawned_;
 };
 
 }  // namespace vt

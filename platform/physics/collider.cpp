@@ -19,29 +19,14 @@ Vec3 Collider::world_center() const { return transform().transform_point(center)
 void Collider::on_enable() { PhysicsWorld::of(world()).add_collider(*this); }
 void Collider::on_disable() { PhysicsWorld::of(world()).remove_collider(*this); }
 
-ColliderShape BoxCollider::shape() const {
-    ColliderShape s;
-    s.kind = ColliderShape::Kind::Box;
-    s.center = center;
-    s.size = size;
-    return s;
-}
+ColliderShape BoxCollider::shape() const { return {.kind = ColliderShape::Kind::Box, .center = center, .size = size}; }
 
 ColliderShape SphereCollider::shape() const {
-    ColliderShape s;
-    s.kind = ColliderShape::Kind::Sphere;
-    s.center = center;
-    s.radius = radius;
-    return s;
+    return {.kind = ColliderShape::Kind::Sphere, .center = center, .radius = radius};
 }
 
 ColliderShape CapsuleCollider::shape() const {
-    ColliderShape s;
-    s.kind = ColliderShape::Kind::Capsule;
-    s.center = center;
-    s.radius = radius;
-    s.height = height;
-    return s;
+    return {.kind = ColliderShape::Kind::Capsule, .center = center, .radius = radius, .height = height};
 }
 
 void CapsuleCollider::world_segment(Vec3& bottom, Vec3& top, float& world_radius) const {

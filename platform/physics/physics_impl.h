@@ -145,6 +145,27 @@ private:
     PhysicsWorld::Impl& im_;
 };
 
+// A fresh, live record of component `c` in `pool`; the caller gives `c` the slot.
+template <class Rec, class C>
+int open_record(SlotPool<Rec>& pool, C& c) {
+    const int slot = static_cast<int>(pool.acquire());
+    Rec& r = pool[static_cast<std::size_t>(slot)];
+    r = Rec{};
+    r.handle = c.template handle<C>();
+    r.object = c.object().handle();
+    r.live = true;
+    return slot;
+}
+
+// Queues record `slot` of `pool` in `queue` for the next flush, once.
+template <class Rec>
+void mark_dirty(SlotPool<Rec>& pool, std::vector<int>& queue, int slot) {
+    Rec& r = pool[static_cast<std::size_t>(slot)];
+    if (r.dirty) return;
+    r.dirty = true;
+    queue.push_back(slot);
+}
+
 struct PhysicsWorld::Impl {
     Impl();
     ~Impl();

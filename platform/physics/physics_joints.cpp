@@ -31,12 +31,7 @@ btTransform frame_along(const btVector3& origin, const btVector3& axis) {
 void PhysicsWorld::add_joint(CharacterJoint& j) {
     Impl& im = *impl_;
     if (j.slot_ >= 0) return;
-    int slot = static_cast<int>(im.joints.acquire());
-    JointRec& r = im.joints[static_cast<std::size_t>(slot)];
-    r = JointRec{};
-    r.handle = j.handle<CharacterJoint>();
-    r.object = j.object().handle();
-    r.live = true;
+    const int slot = open_record(im.joints, j);
     j.slot_ = slot;
     im.mark_joint(slot);
 }
@@ -51,12 +46,7 @@ void PhysicsWorld::remove_joint(CharacterJoint& j) {
     im.joints.release(static_cast<std::uint32_t>(slot));
 }
 
-void PhysicsWorld::Impl::mark_joint(int slot) {
-    JointRec& j = joints[static_cast<std::size_t>(slot)];
-    if (j.dirty) return;
-    j.dirty = true;
-    dirty_joints.push_back(slot);
-}
+void PhysicsWorld::Impl::mark_joint(int slot) { mark_dirty(joints, dirty_joints, slot); }
 
 void PhysicsWorld::Impl::detach_joint(int slot) {
     JointRec& j = joints[static_cast<std::size_t>(slot)];

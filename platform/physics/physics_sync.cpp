@@ -65,19 +65,9 @@ std::unique_ptr<btCollisionShape> make_shape(const ColliderShape& s, const Vec3&
     return std::make_unique<btSphereShape>(kMinExtent);
 }
 
-void PhysicsWorld::Impl::mark_collider(int slot) {
-    ColliderRec& c = colliders[static_cast<std::size_t>(slot)];
-    if (c.dirty) return;
-    c.dirty = true;
-    dirty_colliders.push_back(slot);
-}
+void PhysicsWorld::Impl::mark_collider(int slot) { mark_dirty(colliders, dirty_colliders, slot); }
 
-void PhysicsWorld::Impl::mark_body(int slot) {
-    BodyRec& b = bodies[static_cast<std::size_t>(slot)];
-    if (b.dirty) return;
-    b.dirty = true;
-    dirty_bodies.push_back(slot);
-}
+void PhysicsWorld::Impl::mark_body(int slot) { mark_dirty(bodies, dirty_bodies, slot); }
 
 int PhysicsWorld::Impl::owner_body(const Object& o) const {
     for (const Object* p = &o; p; p = p->parent())

@@ -74,15 +74,11 @@ void PhysicsWorld::set_gravity(const Vec3& g) {
 void PhysicsWorld::add_collider(Collider& c) {
     Impl& im = *impl_;
     if (c.slot_ >= 0) return;
-    int slot = static_cast<int>(im.colliders.acquire());
+    const int slot = open_record(im.colliders, c);
     ColliderRec& r = im.colliders[static_cast<std::size_t>(slot)];
-    r = ColliderRec{};
-    r.handle = c.handle<Collider>();
-    r.object = c.object().handle();
     r.component = &c;
     r.owner = &c.object();
     r.serial = im.next_serial++;
-    r.live = true;
     r.layer = std::clamp(c.object().layer(), 0, 31);  // set_layer does not check
     r.parent_seen = c.object().parent();
     r.body = im.owner_body(c.object());
@@ -118,14 +114,10 @@ void PhysicsWorld::remove_collider(Collider& c) {
 void PhysicsWorld::add_body(Rigidbody& b) {
     Impl& im = *impl_;
     if (b.slot_ >= 0) return;
-    int slot = static_cast<int>(im.bodies.acquire());
+    const int slot = open_record(im.bodies, b);
     BodyRec& r = im.bodies[static_cast<std::size_t>(slot)];
-    r = BodyRec{};
-    r.handle = b.handle<Rigidbody>();
-    r.object = b.object().handle();
     r.component = &b;
     r.owner = &b.object();
-    r.live = true;
     b.slot_ = slot;
     im.mark_body(slot);
     im.membership_dirty = true;
