@@ -92,7 +92,7 @@ struct NearCallback : btBroadphaseAabbCallback {
     bool in_subtree(const btCollisionObject* co) const {
         const Object* o = nullptr;
         int i = co->getUserIndex();
-        if (co->getUserIndex2() == static_cast<int>(BulletKind::Body)) {
+        if (names_body(*co)) {
             if (i >= 0 && static_cast<std::size_t>(i) < im.bodies.size()) o = im.bodies[static_cast<std::size_t>(i)].object.get();
         } else if (int c = im.collider_of(co, -1); c >= 0) {
             o = im.colliders[static_cast<std::size_t>(c)].object.get();

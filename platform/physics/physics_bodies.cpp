@@ -50,6 +50,7 @@ void PhysicsWorld::Impl::rebuild_body(int slot) {
     Rigidbody* rb = b.handle.get();
     Object* o = b.object.get();
     if (!rb || !o) return;
+    wake_group(slot);
     detach_joints_of(b);
     ++revision;
     if (b.in_world) {
@@ -145,6 +146,7 @@ void PhysicsWorld::Impl::rebuild_body(int slot) {
         body.setCcdMotionThreshold(ccd);
         body.setCcdSweptSphereRadius(ccd);
     }
+    b.layers = layers;
     add_to_world(body, layers, true);
     b.in_world = true;
     std::erase(dynamic_order, slot);
@@ -157,7 +159,7 @@ void PhysicsWorld::Impl::rebuild_body(int slot) {
 
 void PhysicsWorld::Impl::sync_body_pose(BodyRec& b) {
     Object* o = b.owner;
-    if (!o || !b.in_world) return;
+    if (!o || !(b.in_world || b.resting)) return;
     // Unmoved since the last sync (a write-back moves the object too): Bullet has this
     // pose already, and a kinematic body keeps its pose until it is set.
     const std::uint64_t version = o->transform().world_version();
@@ -174,6 +176,7 @@ void PhysicsWorld::Impl::sync_body_pose(BodyRec& b) {
         return;
     }
     if (near_pose(t, b.written)) return;
+    wake_group(slot_of(b));
     b.body->setWorldTransform(t);
     b.body->setInterpolationWorldTransform(t);
     b.body->activate(true);
@@ -184,8 +187,13 @@ void PhysicsWorld::Impl::sync_body_pose(BodyRec& b) {
 void PhysicsWorld::Impl::write_back() {
     for (int s : dynamic_order) {
         BodyRec& b = bodies[static_cast<std::size_t>(s)];
+        if (!b.in_world) continue;
+        if (!b.body->isActive()) {
+            if (b.body->getActivationState() == ISLAND_SLEEPING) sleepers.push_back(s);
+            continue;
+        }
         Object* o = b.owner;
-        if (!o || !b.in_world || !b.body->isActive()) continue;
+        if (!o) continue;
         const btTransform& t = b.body->getWorldTransform();
         if (!finite_pose(t)) continue;
         Transform& tr = o->transform();

@@ -46,7 +46,7 @@ const InstallChildFilter install_child_filter;
 const Object* PhysicsWorld::Impl::root_of(const btCollisionObject* co) const {
     const Object* o = nullptr;
     int i = co->getUserIndex();
-    if (co->getUserIndex2() == static_cast<int>(BulletKind::Body)) {
+    if (names_body(*co)) {
         if (i >= 0 && static_cast<std::size_t>(i) < bodies.size()) o = bodies[static_cast<std::size_t>(i)].object.get();
     } else if (int c = collider_of(co, -1); c >= 0) {
         o = colliders[static_cast<std::size_t>(c)].object.get();
@@ -68,10 +68,10 @@ int PhysicsWorld::Impl::collider_of(const btCollisionObject* co, int child_index
     int i = co->getUserIndex();
     if (co->getUserIndex2() == static_cast<int>(BulletKind::Standalone))
         return collider_of_shape(co->getCollisionShape());
-    if (co->getUserIndex2() != static_cast<int>(BulletKind::Body)) return -1;
+    if (!names_body(*co)) return -1;
     if (i < 0 || static_cast<std::size_t>(i) >= bodies.size()) return -1;
     const BodyRec& b = bodies[static_cast<std::size_t>(i)];
-    if (b.body.get() != co || !b.compound) return -1;
+    if ((b.body.get() != co && b.rest.get() != co) || !b.compound) return -1;
     if (b.direct) return collider_of_shape(co->getCollisionShape());
     int n = b.compound->getNumChildShapes();
     if (child_index < 0 || child_index >= n) {
@@ -81,33 +81,15 @@ int PhysicsWorld::Impl::collider_of(const btCollisionObject* co, int child_index
     return collider_of_shape(b.compound->getChildShape(child_index));
 }
 
-bool OverlapFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
-    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
-        return false;
-    auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
-    auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
-    if (!a || !b || a->getUserIndex2() == 0 || b->getUserIndex2() == 0) return true;  // query probes
-    if (a->isStaticObject() && b->isStaticObject()) return false;
-    // Neither side dynamic and nobody listening on either side (a trigger's contacts
-    // go to the components of the objects on both sides, like any other): the pair
-    // pushes nothing and tells nobody, yet would cost a narrow phase every step (a
-    // crowd's limbs against each other, the floor and each other's aim-assist boxes).
-    if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject() &&
-        !((a->getUserIndex3() | b->getUserIndex3()) & kReactListener))
-        return false;
-    auto body_of = [this](const btCollisionObject* o) {
-        if (o->getUserIndex2() == static_cast<int>(BulletKind::Body)) return o->getUserIndex();
-        int c = im_.collider_of(o, -1);
-        return c >= 0 ? im_.colliders[static_cast<std::size_t>(c)].body : -1;
-    };
-    int ba = body_of(a), bb = body_of(b);
-    if (ba >= 0 && ba == bb) return false;  // a body never meets its own triggers
-    // Parts of one animated thing touching each other (limbs, its own triggers) say
-    // nothing and would cost a narrow phase every step.
-    if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject() && im_.root_of(a) == im_.root_of(b))
-        return false;
-    if (im_.ignores.empty()) return true;
-    // Drop the pair when every collider pair across it is ignored.
+int OverlapFilter::body_of(const btCollisionObject* o) const {
+    if (names_body(*o)) return o->getUserIndex();
+    int c = im_.collider_of(o, -1);
+    return c >= 0 ? im_.colliders[static_cast<std::size_t>(c)].body : -1;
+}
+
+// Every collider pair across the two objects is ignored.
+bool OverlapFilter::all_ignored(const btCollisionObject* a, const btCollisionObject* b) const {
+    if (im_.ignores.empty()) return false;
     auto colliders_of = [this](const btCollisionObject* o, int* out, int cap) {
         if (o->getUserIndex2() == static_cast<int>(BulletKind::Standalone)) {
             out[0] = im_.collider_of(o, -1);
@@ -123,11 +105,39 @@ bool OverlapFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseP
     };
     int ca[8], cb[8];
     int na = colliders_of(a, ca, 8), nb = colliders_of(b, cb, 8);
-    if (na <= 0 || nb <= 0) return true;
+    if (na <= 0 || nb <= 0) return false;
     for (int i = 0; i < na; ++i)
         for (int j = 0; j < nb; ++j)
-            if (!im_.ignored(ca[i], cb[j])) return true;
-    return false;
+            if (!im_.ignored(ca[i], cb[j])) return false;
+    return true;
+}
+
+bool OverlapFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+        return false;
+    auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    if (!a || !b || a->getUserIndex2() == 0 || b->getUserIndex2() == 0) return true;  // query probes
+    if (a->isStaticObject() && b->isStaticObject()) return false;
+    // A resting body's stand-in counts as static below; what would push the body wakes it.
+    const bool rest_a = a->getUserIndex2() == static_cast<int>(BulletKind::Resting);
+    const bool rest_b = b->getUserIndex2() == static_cast<int>(BulletKind::Resting);
+    if (rest_a != rest_b && im_.would_push(rest_a ? *b : *a) && !all_ignored(a, b))
+        im_.request_wake((rest_a ? a : b)->getUserIndex());
+    // Neither side dynamic and nobody listening on either side (a trigger's contacts
+    // go to the components of the objects on both sides, like any other): the pair
+    // pushes nothing and tells nobody, yet would cost a narrow phase every step (a
+    // crowd's limbs against each other, the floor and each other's aim-assist boxes).
+    if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject() &&
+        !((a->getUserIndex3() | b->getUserIndex3()) & kReactListener))
+        return false;
+    const int ba = body_of(a), bb = body_of(b);
+    if (ba >= 0 && ba == bb) return false;  // a body never meets its own triggers
+    // Parts of one animated thing touching each other (limbs, its own triggers) say
+    // nothing and would cost a narrow phase every step.
+    if (a->isStaticOrKinematicObject() && b->isStaticOrKinematicObject() && im_.root_of(a) == im_.root_of(b))
+        return false;
+    return !all_ignored(a, b);
 }
 
 bool PhysicsWorld::Impl::resting(int slot) const {
@@ -135,12 +145,26 @@ bool PhysicsWorld::Impl::resting(int slot) const {
     if (!c.live) return false;
     const btCollisionObject* co = nullptr;
     if (c.standalone) co = c.standalone->getBroadphaseHandle() ? c.standalone.get() : nullptr;
+    else if (c.body >= 0 && bodies[static_cast<std::size_t>(c.body)].resting) return true;
     else if (c.body >= 0 && bodies[static_cast<std::size_t>(c.body)].in_world)
         co = bodies[static_cast<std::size_t>(c.body)].body.get();
     return co && !co->isActive();
 }
 
 void PhysicsWorld::Impl::collect_contacts() {
+    auto by_key = [](const ContactPair& x, const ContactPair& y) { return x.key < y.key; };
+    if (held_stale) {
+        held_stale = false;
+        std::erase_if(held, [this](const ContactPair& p) {
+            const ColliderRec& a = colliders[static_cast<std::size_t>(p.a)];
+            const ColliderRec& b = colliders[static_cast<std::size_t>(p.b)];
+            return !a.live || !b.live || pair_key(a.serial, b.serial) != p.key;
+        });
+    }
+    auto was_touching = [&](const ContactPair& p) {
+        return std::binary_search(touching.begin(), touching.end(), p, by_key) ||
+               std::binary_search(held.begin(), held.end(), p, by_key);
+    };
     scratch_pairs.clear();
     const int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
@@ -159,11 +183,7 @@ void PhysicsWorld::Impl::collect_contacts() {
             const ColliderRec& rb = colliders[static_cast<std::size_t>(b)];
             if (!layers_collide(ra.layer, rb.layer) || ignored(a, b)) continue;
             std::uint64_t key = pair_key(ra.serial, rb.serial);
-            if (pt.getDistance() > kTouchDistance) {
-                bool was = std::binary_search(touching.begin(), touching.end(), ContactPair{key},
-                                              [](const ContactPair& x, const ContactPair& y) { return x.key < y.key; });
-                if (!was) continue;
-            }
+            if (pt.getDistance() > kTouchDistance && !was_touching(ContactPair{key})) continue;
             ContactPair p;
             p.key = key;
             p.a = a;
@@ -174,7 +194,6 @@ void PhysicsWorld::Impl::collect_contacts() {
             scratch_pairs.push_back(p);
         }
     }
-    auto by_key = [](const ContactPair& x, const ContactPair& y) { return x.key < y.key; };
     // Gathering order breaks ties, as a stable sort would, without the buffer one allocates.
     std::sort(scratch_pairs.begin(), scratch_pairs.end(), [](const ContactPair& x, const ContactPair& y) {
         return x.key != y.key ? x.key < y.key : x.order < y.order;
@@ -190,7 +209,7 @@ void PhysicsWorld::Impl::collect_contacts() {
     const std::size_t awake = scratch_pairs.size();
     for (std::size_t i = 0; i < awake; ++i) {
         const ContactPair& p = scratch_pairs[i];
-        if (std::binary_search(touching.begin(), touching.end(), p, by_key)) continue;
+        if (was_touching(p)) continue;
         const ColliderRec& ra = colliders[static_cast<std::size_t>(p.a)];
         const ColliderRec& rb = colliders[static_cast<std::size_t>(p.b)];
         Event e;

@@ -15,8 +15,13 @@
 
 namespace vt {
 
-// User index 2 of a Bullet collision object: what its user index is a slot of.
-enum class BulletKind : int { Body = 1, Standalone = 2 };
+// User index 2 of a Bullet collision object: what its user index is a slot of. A
+// resting body's stand-in (BodyRec::rest) names the body's slot, like the body itself.
+enum class BulletKind : int { Body = 1, Standalone = 2, Resting = 3 };
+inline bool names_body(const btCollisionObject& co) {
+    const int k = co.getUserIndex2();
+    return k == static_cast<int>(BulletKind::Body) || k == static_cast<int>(BulletKind::Resting);
+}
 // User index 3 of a Bullet collision object: what makes a pair of it worth a narrow
 // phase when neither side is dynamic (nothing is pushed then).
 enum ReactBits : int { kReactTrigger = 1, kReactListener = 2 };
@@ -94,8 +99,15 @@ struct BodyRec {
     btTransform written = btTransform::getIdentity();  // last pose set on or read from Bullet
     std::uint32_t written_serial = 0;  // counts changes of `written`
     std::uint64_t synced_version = 0;  // the object's world_version at the last pose sync
-    bool in_world = false;
-    bool dirty = false;  // queued in dirty_bodies
+    std::uint32_t layers = 0;  // its colliders' layers: the proxy's group
+    bool in_world = false;     // in the dynamics world
+    bool dirty = false;        // queued in dirty_bodies
+    // Its jointed group sleeps: the body and its joints are out of the dynamics world,
+    // and `rest`, a static object of the same shape and pose, stands in for it in the
+    // shared broadphase (rays, sweeps, overlaps, things landing on it).
+    bool resting = false;
+    bool wake_queued = false;  // in wake_queue
+    std::unique_ptr<btCollisionObject> rest;
 };
 
 struct JointRec {
@@ -104,6 +116,7 @@ struct JointRec {
     bool live = false;
     bool dirty = false;  // queued in dirty_joints
     std::unique_ptr<btTypedConstraint> constraint;
+    bool in_world = false;  // the constraint is in the dynamics world (not while its bodies rest)
     int a = -1, b = -1;  // body slots the constraint holds; b -1: pinned to the world
     // Inputs it was built from.
     Handle<Rigidbody> connected;
@@ -142,6 +155,8 @@ public:
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
 
 private:
+    int body_of(const btCollisionObject* o) const;  // the body slot, -1 for a static collider
+    bool all_ignored(const btCollisionObject* a, const btCollisionObject* b) const;
     PhysicsWorld::Impl& im_;
 };
 
@@ -176,6 +191,9 @@ struct PhysicsWorld::Impl {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    // Holds the stand-ins of resting bodies: never stepped, so a body at rest costs the
+    // step nothing; its broadphase is the dynamics world's, so everything meets them.
+    btCollisionWorld rest_world{&dispatcher, &broadphase, &config};
     OverlapFilter filter{*this};
 
     SlotPool<ColliderRec> colliders;
@@ -202,7 +220,11 @@ struct PhysicsWorld::Impl {
     // removed or rebuilt, pair rules. Motion is seen in the objects' poses.
     std::uint64_t revision = 0;
 
-    std::vector<ContactPair> touching, scratch_pairs, resting_pairs;
+    // `touching`: pairs re-read from Bullet each step; `held`: pairs whose sides both
+    // rest or stand still (a resting body, a static collider), kept as they are until
+    // one side wakes. Both sorted by key.
+    std::vector<ContactPair> touching, held, scratch_pairs, resting_pairs;
+    bool held_stale = false;  // a collider left: drop its held pairs at the next step
     struct Event {
         Handle<Collider> a, b;
         Handle<Object> a_body, b_body;  // rigidbody objects other than the colliders' own
@@ -233,6 +255,28 @@ struct PhysicsWorld::Impl {
     int reacts(const ColliderRec& c) const;
     int reacts(const BodyRec& b) const;
     void listener_added(const Object& o);
+
+    // --- physics_rest.cpp: jointed groups of sleeping bodies leave the dynamics world
+    // and come back when touched, pushed, moved or changed.
+    std::vector<int> wake_queue;      // body slots whose groups wake at the next drain
+    std::vector<int> sleepers;        // body slots found asleep by write_back
+    std::vector<int> group_scratch;
+    std::vector<ContactPair> pair_scratch;
+    bool laying_down = false;  // a group's stand-ins entering the broadphase wake nothing
+    int slot_of(const BodyRec& b) const { return static_cast<int>(&b - bodies.data()); }
+    // The bodies joined to `slot` through joints, itself first.
+    void gather_group(int slot, std::vector<int>& out) const;
+    void rest_sleepers();  // after a step: groups found asleep lie down
+    void rest_group(const std::vector<int>& members);
+    void wake_group(int slot);  // and what that wakes in turn
+    void request_wake(int slot);
+    void drain_wakes();
+    // A broadphase pair of a stand-in with `other` forms: a body that would push it wakes it.
+    bool would_push(const btCollisionObject& other) const;
+    bool stands_still(int collider_slot) const;  // a static collider, or one of a resting body
+    // Moves the pairs `pred` picks from one sorted list into another.
+    template <class Pred>
+    void move_pairs(std::vector<ContactPair>& from, std::vector<ContactPair>& to, Pred pred);
 
     // --- physics_joints.cpp
     void mark_joint(int slot);

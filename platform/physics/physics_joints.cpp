@@ -51,8 +51,9 @@ void PhysicsWorld::Impl::mark_joint(int slot) { mark_dirty(joints, dirty_joints,
 void PhysicsWorld::Impl::detach_joint(int slot) {
     JointRec& j = joints[static_cast<std::size_t>(slot)];
     if (!j.constraint) return;
+    if (j.in_world) world.removeConstraint(j.constraint.get());
+    j.in_world = false;
     if (j.a >= 0) {
-        world.removeConstraint(j.constraint.get());
         for (int s : {j.a, j.b})
             if (s >= 0) std::erase(bodies[static_cast<std::size_t>(s)].joints, slot);
     }
@@ -95,6 +96,8 @@ void PhysicsWorld::Impl::rebuild_joint(int slot) {
         return;  // the connected body is gone: nothing to hold on to
     }
     if (a < 0 || a == b) return;
+    wake_group(a);
+    if (b >= 0) wake_group(b);
     BodyRec& ba = bodies[static_cast<std::size_t>(a)];
     if (!ba.in_world) return;
     btRigidBody* rb_b = nullptr;
@@ -127,6 +130,7 @@ void PhysicsWorld::Impl::rebuild_joint(int slot) {
     j.a = a;
     j.b = b;
     world.addConstraint(j.constraint.get(), true);  // jointed bodies never collide
+    j.in_world = true;
     ba.joints.push_back(slot);
     if (b >= 0) bodies[static_cast<std::size_t>(b)].joints.push_back(slot);
     rb_a.activate(true);

@@ -132,7 +132,7 @@ struct DirectRay : btBroadphaseRayCallback {
         const int b = co->getUserIndex();
         if (b < 0 || static_cast<std::size_t>(b) >= im.bodies.size()) return true;
         const BodyRec& body = im.bodies[static_cast<std::size_t>(b)];
-        if (body.body.get() != co || !body.compound) return true;
+        if ((body.body.get() != co && body.rest.get() != co) || !body.compound) return true;
         if (body.direct) {
             test(im.collider_of(co, -1), pose);
             return true;
@@ -313,7 +313,9 @@ void PhysicsWorld::Impl::fill_hit(int slot, const btVector3& point, const btVect
 }
 
 bool PhysicsWorld::Impl::cast_length(const btVector3& from, float max_distance, float& length) {
-    if (std::isnan(max_distance) || max_distance < 0 || world.getNumCollisionObjects() == 0) return false;
+    if (std::isnan(max_distance) || max_distance < 0 ||
+        world.getNumCollisionObjects() + rest_world.getNumCollisionObjects() == 0)
+        return false;
     // Nothing lies beyond the farthest corner of the scene's bounds: an unlimited cast
     // stops there, which keeps Bullet's numbers finite.
     btVector3 mn, mx;

@@ -94,11 +94,13 @@ void PhysicsWorld::Impl::add_to_world(btCollisionObject& co, std::uint32_t layer
 
 namespace {
 struct WakeCallback : btBroadphaseAabbCallback {
+    PhysicsWorld::Impl* im = nullptr;
     const btCollisionObject* self = nullptr;
     bool process(const btBroadphaseProxy* proxy) override {
         auto* co = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        if (co != self && !co->isStaticOrKinematicObject() && co->getActivationState() == ISLAND_SLEEPING)
-            co->activate(true);
+        if (co == self) return true;
+        if (co->getUserIndex2() == static_cast<int>(BulletKind::Resting)) im->request_wake(co->getUserIndex());
+        else if (!co->isStaticOrKinematicObject() && co->getActivationState() == ISLAND_SLEEPING) co->activate(true);
         return true;
     }
 };
@@ -110,8 +112,10 @@ void PhysicsWorld::Impl::wake_around(const btCollisionObject& co) {
     co.getCollisionShape()->getAabb(co.getWorldTransform(), mn, mx);
     btVector3 pad(0.05f, 0.05f, 0.05f);
     WakeCallback cb;
+    cb.im = this;
     cb.self = &co;
     broadphase.aabbTest(mn - pad, mx + pad, cb);
+    drain_wakes();
 }
 
 void PhysicsWorld::Impl::remove_standalone(ColliderRec& c) {
@@ -123,6 +127,7 @@ void PhysicsWorld::Impl::remove_standalone(ColliderRec& c) {
 }
 
 void PhysicsWorld::Impl::remove_body_object(BodyRec& b) {
+    wake_group(slot_of(b));
     detach_joints_of(b);
     if (!b.in_world) return;
     wake_around(*b.body);
@@ -297,6 +302,7 @@ void PhysicsWorld::Impl::flush() {
     }
     dirty_bodies.clear();
     flush_joints(rebuilt);
+    drain_wakes();
     graveyard.clear();
 }
 
@@ -336,7 +342,7 @@ void PhysicsWorld::Impl::poll_fields() {
 void PhysicsWorld::Impl::sync_poses() {
     flush();
     for (auto& b : bodies) {
-        if (!b.live || !b.in_world) continue;
+        if (!b.live || !(b.in_world || b.resting)) continue;
         sync_body_pose(b);
         // Colliders on child objects may have moved relative to the body.
         bool moved = false;
@@ -358,6 +364,7 @@ void PhysicsWorld::Impl::sync_poses() {
             }
             btTransform t = inv * shape_pose(*co, c.built_shape.center);
             if (!finite_pose(t) || near_pose(t, c.child_pose)) continue;
+            wake_group(slot_of(b));  // its stand-in shares the compound
             c.child_pose = t;
             b.compound->updateChildTransform(c.child_index, t, false);
             moved = true;

@@ -44,11 +44,12 @@ PhysicsWorld::Impl::Impl() {
 PhysicsWorld::Impl::~Impl() {
     if (g_detecting == this) g_detecting = nullptr;
     for (auto& j : joints) {
-        if (j.constraint && j.a >= 0) world.removeConstraint(j.constraint.get());
+        if (j.constraint && j.in_world) world.removeConstraint(j.constraint.get());
         if (CharacterJoint* k = j.handle.get()) k->slot_ = -1;
     }
     for (auto& b : bodies) {
         if (b.in_world) world.removeRigidBody(b.body.get());
+        if (b.resting) rest_world.removeCollisionObject(b.rest.get());
         if (Rigidbody* r = b.handle.get()) r->slot_ = -1;
     }
     for (auto& c : colliders) {
@@ -101,6 +102,7 @@ void PhysicsWorld::remove_collider(Collider& c) {
         std::erase(b.triggers, slot);
     }
     if (r.has_ignores) im.ignores_need_purge = true;
+    im.held_stale = true;
     // A stale compound may still point at the shape until the next flush.
     if (r.shape) im.graveyard.push_back(std::move(r.shape));
     r.live = false;
@@ -164,16 +166,19 @@ BodyRec* PhysicsWorld::Impl::rec(const Rigidbody& b) {
 // --- body calls
 
 namespace {
-btRigidBody* dynamic_body(PhysicsWorld::Impl& im, const Rigidbody& b) {
+// A resting body answers reads as it lies; a call that moves it wakes its group first.
+btRigidBody* dynamic_body(PhysicsWorld::Impl& im, const Rigidbody& b, bool moves) {
     im.flush();
     BodyRec* r = im.rec(b);
-    if (!r || !r->body || r->kinematic || !r->in_world) return nullptr;
+    if (!r || !r->body || r->kinematic) return nullptr;
+    if (r->resting && moves) im.wake_group(im.slot_of(*r));
+    if (!r->in_world && !r->resting) return nullptr;
     return r->body.get();
 }
 }  // namespace
 
 void PhysicsWorld::body_add_impulse(Rigidbody& b, const Vec3& impulse, const Vec3* world_point) {
-    btRigidBody* rb = dynamic_body(*impl_, b);
+    btRigidBody* rb = dynamic_body(*impl_, b, true);
     if (!rb) return;
     rb->activate(true);
     if (world_point) rb->applyImpulse(to_bt(impulse), to_bt(*world_point) - rb->getWorldTransform().getOrigin());
@@ -181,20 +186,20 @@ void PhysicsWorld::body_add_impulse(Rigidbody& b, const Vec3& impulse, const Vec
 }
 
 void PhysicsWorld::body_add_force(Rigidbody& b, const Vec3& force) {
-    btRigidBody* rb = dynamic_body(*impl_, b);
+    btRigidBody* rb = dynamic_body(*impl_, b, true);
     if (!rb) return;
     rb->activate(true);
     rb->applyCentralForce(to_bt(force));
 }
 
 Vec3 PhysicsWorld::body_velocity(const Rigidbody& b, bool angular) {
-    btRigidBody* rb = dynamic_body(*impl_, b);
+    btRigidBody* rb = dynamic_body(*impl_, b, false);
     if (!rb) return {};
     return to_vt(angular ? rb->getAngularVelocity() : rb->getLinearVelocity());
 }
 
 void PhysicsWorld::body_set_velocity(Rigidbody& b, const Vec3& v, bool angular) {
-    btRigidBody* rb = dynamic_body(*impl_, b);
+    btRigidBody* rb = dynamic_body(*impl_, b, true);
     if (!rb) return;
     rb->activate(true);
     if (angular) rb->setAngularVelocity(to_bt(v));
@@ -202,12 +207,12 @@ void PhysicsWorld::body_set_velocity(Rigidbody& b, const Vec3& v, bool angular) 
 }
 
 bool PhysicsWorld::body_sleeping(const Rigidbody& b) {
-    btRigidBody* rb = dynamic_body(*impl_, b);
+    btRigidBody* rb = dynamic_body(*impl_, b, false);
     return rb && rb->getActivationState() == ISLAND_SLEEPING;
 }
 
 void PhysicsWorld::body_set_sleeping(Rigidbody& b, bool sleeping) {
-    btRigidBody* rb = dynamic_body(*impl_, b);
+    btRigidBody* rb = dynamic_body(*impl_, b, !sleeping);
     if (!rb) return;
     if (sleeping) {
         rb->setLinearVelocity(btVector3(0, 0, 0));
@@ -268,6 +273,7 @@ void PhysicsWorld::Impl::refresh_proxies(int slot) {
     if (c.standalone && c.standalone->getBroadphaseHandle()) co = c.standalone.get();
     else if (c.body >= 0) {
         BodyRec& b = bodies[static_cast<std::size_t>(c.body)];
+        wake_group(c.body);
         if (b.in_world) co = b.body.get();
     }
     // A new proxy drops the cached broadphase pair, so the pair is judged again; a
@@ -352,10 +358,12 @@ void PhysicsWorld::sync_transforms() {
 
 int PhysicsWorld::collision_object_count() {
     impl_->flush();
-    return impl_->world.getNumCollisionObjects();
+    return impl_->world.getNumCollisionObjects() + impl_->rest_world.getNumCollisionObjects();
 }
 
-int PhysicsWorld::touching_pair_count() const { return static_cast<int>(impl_->touching.size()); }
+int PhysicsWorld::touching_pair_count() const {
+    return static_cast<int>(impl_->touching.size() + impl_->held.size());
+}
 
 void PhysicsWorld::frame_begin(double) { impl_->poses_stale = impl_->fields_stale = true; }
 
@@ -367,6 +375,9 @@ void PhysicsWorld::physics_step(double dt) {
     g_detecting = nullptr;
     im.write_back();
     im.collect_contacts();
+    // What a stand-in met in this step comes back for the next; what fell asleep lies down.
+    im.drain_wakes();
+    im.rest_sleepers();
     im.poses_stale = true;
     if (!im.events.empty()) im.fields_stale = true;
     im.dispatch_events();
