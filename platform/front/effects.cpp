@@ -58,7 +58,7 @@ void Effects::player_shot(const PlayerShot& s, const Vec3& muzzle, double now, c
     shot_at_ = now;
     if (s.melee && !s.hit) return;
     const Vec3 end = s.hit ? s.point : s.from + s.direction * 80.0f;
-    if (!s.melee) tracers_.push_back({muzzle, end, now, 0, 0.02f});
+    if (!s.melee) tracers_.push_back({muzzle, end, now, 0, 0.012f});
     if (!s.hit) return;
     const Vec3 n = s.normal.length() > 0.5f ? s.normal.normalized() : -s.direction;
     if (s.flesh) {
