@@ -339,15 +339,21 @@ void AdsController::NimbusAds() {
     LoadInerstitialAd();
 }
 
-void AdsController::ShowInerstitialAd() {
-    vt::ad_networks().second().show(NimbusIntersialID, listener_);
-    NimbusIntersialHandler = false;
+// The second SDK's placements: a show takes the placement's "loaded" flag down until its
+// next load report, and a load starts its retry schedule.
+void AdsController::ShowSecondPlacement(const std::string& placement, bool& loaded) {
+    vt::ad_networks().second().show(placement, listener_);
+    loaded = false;
 }
 
-void AdsController::LoadInerstitialAd() {
-    vt::ad_networks().second().load(NimbusIntersialID, listener_);
-    Retry(Slot::NimbusInterstitial).requested();
+void AdsController::LoadSecondPlacement(const std::string& placement, Slot slot) {
+    vt::ad_networks().second().load(placement, listener_);
+    Retry(slot).requested();
 }
+
+void AdsController::ShowInerstitialAd() { ShowSecondPlacement(NimbusIntersialID, NimbusIntersialHandler); }
+
+void AdsController::LoadInerstitialAd() { LoadSecondPlacement(NimbusIntersialID, Slot::NimbusInterstitial); }
 
 // --- rewarded
 
@@ -373,15 +379,9 @@ bool AdsController::isRewaredVideo() {
     return rewardedAd && rewardedAd->is_loaded();
 }
 
-void AdsController::ShowRewardedAd() {
-    vt::ad_networks().second().show(NimbusRewaredID, listener_);
-    NimbusRewardedHandler = false;
-}
+void AdsController::ShowRewardedAd() { ShowSecondPlacement(NimbusRewaredID, NimbusRewardedHandler); }
 
-void AdsController::LoadRewardedAd() {
-    vt::ad_networks().second().load(NimbusRewaredID, listener_);
-    Retry(Slot::NimbusRewarded).requested();
-}
+void AdsController::LoadRewardedAd() { LoadSecondPlacement(NimbusRewaredID, Slot::NimbusRewarded); }
 
 // --- break with the loading screen
 

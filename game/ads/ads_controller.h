@@ -144,6 +144,8 @@ private:
     enum class Slot { Banner, Interstitial, Rewarded, NimbusInterstitial, NimbusRewarded };
     AdLoadRetry& Retry(Slot s) { return retries_[static_cast<std::size_t>(s)]; }
     void Request(Slot s);
+    void ShowSecondPlacement(const std::string& placement, bool& loaded);
+    void LoadSecondPlacement(const std::string& placement, Slot slot);
     // Seconds of real time since the run started: retries wait through pauses.
     double RealNow();
 

@@ -139,13 +139,13 @@ void MainMenuController::RemoveLocks(int map, int count) {
 void MainMenuController::OnPlay() {
     menus::PlayButtonSound();
     vt::game_stats().record("PlayButton");
-    start_routine(ShowAds());
+    start_routine(ShowAds(false));
 }
 
 void MainMenuController::Playsurvivalmode() {
     vt::game_stats().record("SurvivalButton");
     menus::PlayButtonSound();
-    start_routine(ShowAds());
+    start_routine(ShowAds(false));
     ModeNo = kSurvivalMode;
 }
 
@@ -154,7 +154,7 @@ void MainMenuController::OnPlayLevelSelection() {
     vt::game_stats().record("GunSelected");
     menus::SetActive(*this, GunModels, "GunModels", false);
     menus::SetActive(*this, MainMenuPannel, "MainMenuPannel", false);
-    if (ModeNo == kSurvivalMode) start_routine(ShowAds2());
+    if (ModeNo == kSurvivalMode) start_routine(ShowAds(true));
     else menus::SetActive(*this, Levelelection, "Levelelection", true);
     keys::GunID.set(GunID);
 }
@@ -201,7 +201,7 @@ void MainMenuController::PlayMapLevel(int map, int LevelNo) {
 
     vt::game_stats().record(kLevelEventPrefix[map] + std::to_string(LevelNo));
     keys::LevelNoOfMap(map)->set(LevelNo);
-    start_routine(ShowAds2());
+    start_routine(ShowAds(true));
 }
 
 void MainMenuController::OnBackMode() {
@@ -220,24 +220,21 @@ void MainMenuController::OnBackMainMenu() {
     menus::SetActive(*this, GunSelectionPannel, "GunSelectionPannel", false);
 }
 
-vt::Routine MainMenuController::ShowAds() {
+// The break behind the loading screen; then gun selection, or (`to_level`) the level
+// scene's load with the loading screen kept up.
+vt::Routine MainMenuController::ShowAds(bool to_level) {
     menus::SetActive(*this, LoadingScreen, "LoadingScreen", true);
     co_await vt::wait_seconds(0.5);
     CompleteAdsOnController();
     co_await vt::wait_seconds(2);
+    if (to_level) {
+        start_routine(LoadingFun(kLevelScene));
+        co_return;
+    }
     menus::SetActive(*this, LoadingScreen, "LoadingScreen", false);
     menus::SetActive(*this, MainMenuPannel, "MainMenuPannel", false);
     menus::SetActive(*this, GunSelectionPannel, "GunSelectionPannel", true);
     menus::SetActive(*this, GunModels, "GunModels", true);
-}
-
-vt::Routine MainMenuController::ShowAds2() {
-    menus::SetActive(*this, LoadingScreen, "LoadingScreen", true);
-    co_await vt::wait_seconds(0.5);
-    CompleteAdsOnController();
-    co_await vt::wait_seconds(2);
-    menus::SetActive(*this, LoadingScreen, "LoadingScreen", true);
-    start_routine(LoadingFun(kLevelScene));
 }
 
 vt::Routine MainMenuController::LoadingFun(std::string SceneName) {

@@ -109,8 +109,7 @@ public:
     void on_start() override;
 
 private:
-    vt::Routine ShowAds();
-    vt::Routine ShowAds2();
+    vt::Routine ShowAds(bool to_level);
     vt::Routine LoadingFun(std::string SceneName);
 
     // The map play operations share this; `map` is 0 .. 4.

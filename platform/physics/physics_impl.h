@@ -172,6 +172,25 @@ int open_record(SlotPool<Rec>& pool, C& c) {
     return slot;
 }
 
+// Rebuilds each live record queued in `queue` (a rebuild may queue more), then empties
+// it; a record that ended while queued is only unmarked. The number rebuilt.
+template <class Rec, class Rebuild>
+int flush_dirty(SlotPool<Rec>& pool, std::vector<int>& queue, Rebuild&& rebuild) {
+    int rebuilt = 0;
+    for (std::size_t k = 0; k < queue.size(); ++k) {
+        const int s = queue[k];
+        Rec& r = pool[static_cast<std::size_t>(s)];
+        if (r.live && r.dirty) {
+            rebuild(s);
+            ++rebuilt;
+        } else {
+            r.dirty = false;
+        }
+    }
+    queue.clear();
+    return rebuilt;
+}
+
 // Queues record `slot` of `pool` in `queue` for the next flush, once.
 template <class Rec>
 void mark_dirty(SlotPool<Rec>& pool, std::vector<int>& queue, int slot) {

@@ -155,13 +155,7 @@ void PhysicsWorld::Impl::flush_joints(bool bodies_rebuilt) {
     if (bodies_rebuilt)
         for (std::size_t i = 0; i < joints.size(); ++i)
             if (joints[i].live && !joints[i].constraint) mark_joint(static_cast<int>(i));
-    for (std::size_t k = 0; k < dirty_joints.size(); ++k) {
-        int s = dirty_joints[k];
-        JointRec& j = joints[static_cast<std::size_t>(s)];
-        if (j.live && j.dirty) rebuild_joint(s);
-        else j.dirty = false;
-    }
-    dirty_joints.clear();
+    flush_dirty(joints, dirty_joints, [this](int s) { rebuild_joint(s); });
 }
 
 }  // namespace vt

@@ -282,25 +282,8 @@ void PhysicsWorld::Impl::flush() {
             mark_collider(static_cast<int>(i));
         }
     }
-    for (std::size_t k = 0; k < dirty_colliders.size(); ++k) {
-        int s = dirty_colliders[k];
-        ColliderRec& c = colliders[static_cast<std::size_t>(s)];
-        if (c.live && c.dirty) rebuild_collider(s);
-        else c.dirty = false;
-    }
-    dirty_colliders.clear();
-    bool rebuilt = false;
-    for (std::size_t k = 0; k < dirty_bodies.size(); ++k) {
-        int s = dirty_bodies[k];
-        BodyRec& b = bodies[static_cast<std::size_t>(s)];
-        if (b.live && b.dirty) {
-            rebuild_body(s);
-            rebuilt = true;
-        } else {
-            b.dirty = false;
-        }
-    }
-    dirty_bodies.clear();
+    flush_dirty(colliders, dirty_colliders, [this](int s) { rebuild_collider(s); });
+    const bool rebuilt = flush_dirty(bodies, dirty_bodies, [this](int s) { rebuild_body(s); }) > 0;
     flush_joints(rebuilt);
     drain_wakes();
     graveyard.clear();
