@@ -32,6 +32,16 @@ Vec3 sun_direction(const EnvironmentLook& l) {
     return Vec3{std::sin(az) * std::cos(el), std::sin(el), std::cos(az) * std::cos(el)}.normalized();
 }
 
+// How a mid-grey surface looks in this look's light next to how it looks unlit: the
+// factor that lays a hole or splat into the scene (half the sun: much of a level is in
+// shade, and the sprites have no shadow lookup).
+Vec3 sprite_shade(const EnvironmentLook& l) {
+    auto tonemap = [](float x) { return std::clamp((x * (2.51f * x + 0.03f)) / (x * (2.43f * x + 0.59f) + 0.14f), 0.0f, 1.0f); };
+    const Vec3 light = (lin(l.ambient_sky) + lin(l.ambient_ground)) * (0.5f * l.ambient_intensity) + lin(l.sun_color) * (0.25f * l.sun_intensity);
+    auto seen = [&](float c) { return std::min(1.5f, std::sqrt(tonemap(0.25f * c * l.exposure)) / 0.5f); };
+    return {seen(light.x), seen(light.y), seen(light.z)};
+}
+
 void set3(unsigned p, const char* name, const Vec3& v) { glUniform3f(glGetUniformLocation(p, name), v.x, v.y, v.z); }
 void set1(unsigned p, const char* name, float v) { glUniform1f(glGetUniformLocation(p, name), v); }
 void seti(unsigned p, const char* name, int v) { glUniform1i(glGetUniformLocation(p, name), v); }
@@ -565,7 +575,7 @@ void Renderer::render(World& world, int rw, int rh, int ww, int wh) {
     draw_batches(list_.blended, true, false);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    counting_.draw_calls += sprites_.draw(list_.blended.sprites, vp);
+    counting_.draw_calls += sprites_.draw(list_.blended.sprites, vp, sprite_shade(lk));
     glUseProgram(lit_);
     // The held gun over everything, lit by the same light; the view's shake moves
     // the world, not the hands.
@@ -579,7 +589,7 @@ void Renderer::render(World& world, int rw, int rh, int ww, int wh) {
             set_lighting(skin_, q.point_lights);
             draw_models(list_.view, false);
         }
-        counting_.draw_calls += sprites_.draw(list_.view.sprites, hands_vp);
+        counting_.draw_calls += sprites_.draw(list_.view.sprites, hands_vp, {1, 1, 1});
     }
     glDisable(GL_DEPTH_TEST);
 

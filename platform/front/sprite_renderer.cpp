@@ -45,11 +45,14 @@ in vec4 v_color;
 in float v_near;
 flat in float v_add;
 uniform sampler2D atlas;
+uniform vec3 shade;
 out vec4 frag;
 void main() {
     vec4 t = texture(atlas, v_uv);
     float k = v_color.a * clamp(v_near, 0.0, 1.0);
-    frag = vec4(t.rgb * v_color.rgb * k, t.a * k * (1.0 - v_add));
+    // What is laid over a surface (holes, blood, dust) takes the scene's light; flames give their own.
+    vec3 lit = mix(shade, vec3(1.0), v_add);
+    frag = vec4(t.rgb * v_color.rgb * lit * k, t.a * k * (1.0 - v_add));
 })";
 
 constexpr int kFloats = static_cast<int>(sizeof(Sprite) / sizeof(float));
@@ -121,10 +124,11 @@ bool SpriteRenderer::prepare(const Assets& content) {
     return true;
 }
 
-int SpriteRenderer::draw(const std::vector<Sprite>& sprites, const Mat4& vp) {
+int SpriteRenderer::draw(const std::vector<Sprite>& sprites, const Mat4& vp, const Vec3& shade) {
     if (sprites.empty() || !program_ || !atlas_) return 0;
     glUseProgram(program_);
     glUniformMatrix4fv(glGetUniformLocation(program_, "vp"), 1, GL_FALSE, vp.m);
+    glUniform3f(glGetUniformLocation(program_, "shade"), shade.x, shade.y, shade.z);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlas_);
     glUniform1i(glGetUniformLocation(program_, "atlas"), 0);

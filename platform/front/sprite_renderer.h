@@ -25,8 +25,9 @@ public:
     // False when it cannot draw: a shader or the atlas failed (logged once).
     bool prepare(const Assets& content);
     // Draws `sprites` seen through `vp` over what is drawn, depth tested, writing no
-    // depth; leaves blending off. Returns the draw calls made (0 or 1).
-    int draw(const std::vector<Sprite>& sprites, const Mat4& vp);
+    // depth; leaves blending off. Sprites that are not additive are multiplied by
+    // `shade` (the scene's light on them). Returns the draw calls made (0 or 1).
+    int draw(const std::vector<Sprite>& sprites, const Mat4& vp, const Vec3& shade);
     // Deletes the GL objects; the next prepare() makes them again.
     void release();
 
