@@ -22,8 +22,9 @@ using PoseBuffer = std::array<JointPose, kMaxPoseJoints>;
 void sample_clip(const Clip& clip, std::size_t joints, float time, std::span<JointPose> out);
 // a = a mixed toward b by w (0: a, 1: b).
 void mix_poses(std::span<JointPose> a, std::span<const JointPose> b, float w);
-// Joint matrices in the model's space, parents first.
-void joint_globals(const Skeleton& s, std::span<const JointPose> pose, std::span<Mat4> out);
+// Joint matrices, parents first: in the model's space, or in the space `base` places
+// the model in (an affine matrix: the figure's place and size in the world).
+void joint_globals(const Skeleton& s, std::span<const JointPose> pose, std::span<Mat4> out, const Mat4& base = Mat4{});
 
 class Animation {
 public:

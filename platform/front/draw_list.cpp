@@ -115,7 +115,7 @@ void DrawList::clear() {
     lamps.clear();
     ripples.clear();
     figures_.clear();
-    enemy_guns_.clear();
+    for (FigureRef& f : figure_objects_) f.gun = -1;
     have_view_model = false;
 }
 
@@ -244,14 +244,24 @@ void DrawList::classify(World& world) {
     weapons_.clear();
     figure_objects_.clear();
     entries_.clear();
+    auto figure_index = [&](const Object* root) {
+        auto it = std::find_if(figure_objects_.begin(), figure_objects_.end(), [&](const FigureRef& f) { return f.root == root; });
+        return static_cast<std::size_t>(it - figure_objects_.begin());
+    };
     for (Component* c : world.components()) {
-        if (auto* l = dynamic_cast<EnvironmentLook*>(c)) looks_.push_back(l);
+        if (auto* l = dynamic_cast<EnvironmentLook*>(c)) looks_.push_back({l, material_named(l->ground, Material::Concrete)});
         else if (auto* w = dynamic_cast<WeaponBehavior*>(c)) {
-            weapons_.push_back(w);
-            weapon_kinds_.try_emplace(w->object().name(), gun_kind_for(w->object().name(), w->damage, w->fire_rate, w->range));
+            const GunKind kind = gun_kind_for(w->object().name(), w->damage, w->fire_rate, w->range);
+            weapons_.push_back({w, kind});
+            weapon_kinds_.try_emplace(w->object().name(), kind);
         } else if (dynamic_cast<Animator*>(c) || dynamic_cast<RemoveBody*>(c)) {
-            if (std::find(figure_objects_.begin(), figure_objects_.end(), &c->object()) == figure_objects_.end())
-                figure_objects_.push_back(&c->object());
+            Object& o = c->object();
+            if (figure_index(&o) == figure_objects_.size()) {
+                DamageReceiver* damage = o.get_component<DamageReceiver>();
+                figure_objects_.push_back({&o, Handle<Animator>(o.get_component<Animator>()),
+                                           Handle<Component>(dynamic_cast<Component*>(damage)), damage,
+                                           Handle<EnemyAttack>(o.get_component<EnemyAttack>())});
+            }
         }
     }
     for (Component* c : world.components()) {
@@ -260,7 +270,7 @@ void DrawList::classify(World& world) {
         Object& o = m->object();
         Object* parent = o.parent();
         const Vec3 size = o.transform().lossy_scale();
-        Entry e{m, Entry::Level, nullptr, GunKind::Rifle, shape_named(m->shape)};
+        Entry e{m, Entry::Level, 0, GunKind::Rifle, shape_named(m->shape)};
         if (parent && parent->get_component<WeaponBehavior>()) continue;  // the view model draws these
         if (m->shape == "ripple") e.role = Entry::Ripple;
         else if (o.name() == "MuzzleFlash") e.role = figure_root(o) ? Entry::FigureFlash : Entry::Flash;
@@ -274,7 +284,8 @@ void DrawList::classify(World& world) {
             // The figure holds its gun in its hands (its pose says where); its limbs are not drawn.
             if (!(parent && parent->name() == "Gun" && parent->parent() == root)) continue;
             e.role = Entry::FigureGun;
-            e.root = root;
+            e.figure = figure_index(root);
+            if (e.figure == figure_objects_.size()) continue;  // a figure not drawn (none of its parts is live)
             e.kind = gun_kind_for_length(size.z);
         }
         entries_.push_back(e);
@@ -286,20 +297,23 @@ void DrawList::gather(World& world, double time, float real_dt) {
     if (world.activity_version() != cached_version_ || world.components().size() != cached_count_) classify(world);
     // The environment's look: the first active one.
     look = Look{&default_look_, Material::Concrete};
-    for (EnvironmentLook* l : looks_)
+    for (const auto& [l, ground] : looks_)
         if (l->is_active_and_enabled()) {
             look.values = l;
-            look.ground = material_named(l->ground, Material::Concrete);
+            look.ground = ground;
             break;
         }
     for (auto& [_, st] : figure_state_) st.seen = false;
     if (Camera* cam = Camera::main()) eye_ = cam->transform().position();
 
     WeaponBehavior* held = nullptr;
-    for (WeaponBehavior* w : weapons_)
-        if (w->is_active_and_enabled()) held = w;
-    for (Object* o : figure_objects_)
-        if (o->active_in_hierarchy()) figures_.push_back(o);
+    for (const auto& [w, kind] : weapons_)
+        if (w->is_active_and_enabled()) {
+            held = w;
+            held_gun_ = kind;
+        }
+    for (std::size_t i = 0; i < figure_objects_.size(); ++i)
+        if (figure_objects_[i].root->active_in_hierarchy()) figures_.push_back(i);
     for (const Entry& e : entries_) {
         MeshRenderer* m = e.renderer;
         if (!m->visible || !m->is_active_and_enabled()) continue;
@@ -326,11 +340,11 @@ void DrawList::gather(World& world, double time, float real_dt) {
             case Entry::Stand:
                 gun(opaque, e.kind, o.name(), world_of(o) * trs({0, -gun_muzzle(e.kind).z * 0.45f, 0}, Quat::angle_axis(-90, {1, 0, 0}), {1, 1, 1}));
                 break;
-            case Entry::FigureGun: enemy_guns_.push_back({e.root, e.kind}); break;
+            case Entry::FigureGun: figure_objects_[e.figure].gun = static_cast<int>(e.kind); break;
             case Entry::Level: level_object(o, e.shape, m->color); break;
         }
     }
-    for (Object* root : figures_) figure(*root, time);
+    for (std::size_t i : figures_) figure(figure_objects_[i], time);
     std::erase_if(figure_state_, [](const auto& kv) { return !kv.second.seen; });
     std::erase_if(ripple_born_, [](const RippleSeen& r) { return !r.seen; });
     for (RippleSeen& r : ripple_born_) r.seen = false;
@@ -338,7 +352,8 @@ void DrawList::gather(World& world, double time, float real_dt) {
     else last_weapon_ = nullptr;
 }
 
-void DrawList::figure(Object& root, double time) {
+void DrawList::figure(FigureRef& f, double time) {
+    Object& root = *f.root;
     FigureStyle style;
     Object* anchor = nullptr;
     float head_y = 1.78f, radius = 0.35f;
@@ -373,7 +388,7 @@ void DrawList::figure(Object& root, double time) {
     if (!headgear_seen) style.headgear = Headgear::None;
     style.vest = style.headgear != Headgear::Cap;
     if (style.trousers == FigureStyle{}.trousers) style.trousers = {style.uniform.r * 0.75f, style.uniform.g * 0.75f, style.uniform.b * 0.72f, 1};
-    auto* anim = root.get_component<Animator>();
+    Animator* anim = f.animator.get();
     const bool ragdoll = !anim || !anim->enabled();
     // Sizes are taken when first seen, at rest (alive, or a body just made): physics
     // moves the limbs of a ragdoll apart afterwards.
@@ -387,25 +402,26 @@ void DrawList::figure(Object& root, double time) {
     style.bulk = st.bulk;
     Pose pose;
     pose.time = static_cast<float>(time) + static_cast<float>(reinterpret_cast<std::uintptr_t>(&root) % 97) * 0.37f;
-    if (auto* dr = root.get_component<DamageReceiver>()) {
+    if (DamageReceiver* dr = f.damage_of ? f.damage : nullptr) {
         float hp = dr->hit_points();
         if (st.hit_at < -1e8 && st.hit_points == 0) st.hit_points = hp;
         if (hp < st.hit_points - 1e-4f) st.hit_at = time;
         st.hit_points = hp;
         if (hp <= 0 && st.dead_at < 0) st.dead_at = time;
     }
-    if (auto* atk = root.get_component<EnemyAttack>())
+    if (EnemyAttack* atk = f.attack.get())
         if (MeshRenderer* flash = atk->muzzle_flash.get(); flash && flash->visible) st.shot_at = time;
     pose.hit = std::max(0.0f, 1.0f - static_cast<float>(time - st.hit_at) / 0.35f);
     pose.recoil = std::max(0.0f, 1.0f - static_cast<float>(time - st.shot_at) / 0.15f);
-    const std::string state = anim ? anim->state : "dead";
+    static const std::string kDead = "dead";
+    const std::string& state = anim ? anim->state : kDead;
     pose.action = state == "walk" ? Pose::Action::Walk : state == "shoot" ? Pose::Action::Aim : Pose::Action::Idle;
-    if (st.dead_at >= 0 || state == "dead") {
+    if (st.dead_at >= 0 || state == kDead) {
         pose.action = Pose::Action::Dead;
         pose.death = st.dead_at >= 0 ? static_cast<float>(time - st.dead_at) / 0.7f : 1;
     }
     pose.ragdoll = ragdoll;
-    if (skinned_figure(root, st, pose, time)) return;
+    if (skinned_figure(f, st, pose, time)) return;
     // Upright, the root carries the figure; as a ragdoll the torso limb does, and the
     // head and legs stay on it, so a body falls whole.
     Mat4 base = world_of(root);
@@ -413,8 +429,8 @@ void DrawList::figure(Object& root, double time) {
     parts_.clear();
     figure_parts(style, pose, parts_);
     add_parts(opaque, base, parts_);
-    for (const auto& [holder, kind] : enemy_guns_) {
-        if (holder != &root || pose.action == Pose::Action::Dead) continue;
+    if (f.gun >= 0 && pose.action != Pose::Action::Dead) {
+        const auto kind = static_cast<GunKind>(f.gun);
         const float s = style.height / 1.95f;
         // Shouldered while aiming (kicking up with each shot), else at the low ready.
         const Mat4 hold = pose.action == Pose::Action::Aim
@@ -424,8 +440,9 @@ void DrawList::figure(Object& root, double time) {
     }
 }
 
-bool DrawList::skinned_figure(Object& root, FigureState& st, const Pose& pose, double time) {
+bool DrawList::skinned_figure(FigureRef& f, FigureState& st, const Pose& pose, double time) {
     if (!models) return false;
+    Object& root = *f.root;
     if (st.model == -1) {  // first seen: which model, its clips, its size
         const ModelLibrary::Id id = figure_model(root.name());
         const ModelAsset* m = models->get(id);
@@ -437,6 +454,9 @@ bool DrawList::skinned_figure(Object& root, FigureState& st, const Pose& pose, d
         st.last_pos = root.transform().position();
         st.hit_seen = st.hit_at;
         st.shot_seen = st.shot_at;
+        st.hand = m->skeleton.find("hand.R");
+        st.grip = m->socket("grip.R");
+        st.accent = accent_for(root.name());
     }
     if (st.model < 0) return false;
     const ModelAsset& m = *models->get(static_cast<ModelLibrary::Id>(st.model));
@@ -472,12 +492,10 @@ bool DrawList::skinned_figure(Object& root, FigureState& st, const Pose& pose, d
     }
 
     st.joint_world.resize(n);
-    const int hand = m.skeleton.find("hand.R");
     if (!pose.ragdoll || !st.ragdolled) {
         st.anim.pose(m, time, local);
-        joint_globals(m.skeleton, local, std::span<Mat4>(globals_.data(), n));
-        const Mat4 w = world_of(root) * trs({}, Quat{}, {st.scale, st.scale, st.scale});
-        for (std::size_t j = 0; j < n; ++j) st.joint_world[j] = w * globals_[j];
+        joint_globals(m.skeleton, local, st.joint_world,
+                      trs(root.transform().position(), root.transform().rotation(), {st.scale, st.scale, st.scale}));
     }
     if (pose.ragdoll && !st.ragdolled) {
         // The hand-over: each joint keeps where it is relative to the body named after it
@@ -495,29 +513,29 @@ bool DrawList::skinned_figure(Object& root, FigureState& st, const Pose& pose, d
                 if (Object* limb = root.child(i); limb && limb->get_component<CapsuleCollider>()) st.ragdoll_body[0] = limb;
         }
         for (std::size_t j = 0; j < n; ++j) {
-            if (const Object* b = st.ragdoll_body[j]) st.ragdoll_offset[j] = similarity_inverse(world_of(*b)) * st.joint_world[j];
+            if (const Object* b = st.ragdoll_body[j]) st.ragdoll_offset[j] = affine_mul(similarity_inverse(world_of(*b)), st.joint_world[j]);
             const int parent = m.skeleton.parent[j];
-            st.ragdoll_local[j] = parent >= 0 ? similarity_inverse(st.joint_world[static_cast<std::size_t>(parent)]) * st.joint_world[j]
+            st.ragdoll_local[j] = parent >= 0 ? affine_mul(similarity_inverse(st.joint_world[static_cast<std::size_t>(parent)]), st.joint_world[j])
                                               : st.joint_world[j];
         }
     }
     if (pose.ragdoll) {
         for (std::size_t j = 0; j < n; ++j) {
             const int parent = m.skeleton.parent[j];
-            if (const Object* b = st.ragdoll_body[j]) st.joint_world[j] = world_of(*b) * st.ragdoll_offset[j];
-            else if (parent >= 0) st.joint_world[j] = st.joint_world[static_cast<std::size_t>(parent)] * st.ragdoll_local[j];
+            if (const Object* b = st.ragdoll_body[j]) st.joint_world[j] = affine_mul(world_of(*b), st.ragdoll_offset[j]);
+            else if (parent >= 0) st.joint_world[j] = affine_mul(st.joint_world[static_cast<std::size_t>(parent)], st.ragdoll_local[j]);
         }
     }
     opaque.models.push_back({static_cast<ModelLibrary::Id>(st.model), static_cast<int>(joints.size()), static_cast<int>(n), Color::white()});
-    for (std::size_t j = 0; j < n; ++j) joints.push_back(st.joint_world[j] * m.skeleton.inverse_bind[j]);
+    for (std::size_t j = 0; j < n; ++j) joints.push_back(affine_mul(st.joint_world[j], m.skeleton.inverse_bind[j]));
 
     // The gun in the right hand, and its flash at the muzzle while the enemy fires.
-    if (pose.action == Pose::Action::Dead || hand < 0) return true;
-    const Socket* grip = m.socket("grip.R");
-    const Mat4 at = st.joint_world[static_cast<std::size_t>(hand)] * (grip ? grip->local : Mat4{});
-    for (const auto& [holder, kind] : enemy_guns_) {
-        if (holder != &root) continue;
-        gun(opaque, kind, root.name(), at);
+    if (pose.action == Pose::Action::Dead || st.hand < 0 || f.gun < 0) return true;
+    const Mat4& hand = st.joint_world[static_cast<std::size_t>(st.hand)];
+    const Mat4 at = st.grip ? affine_mul(hand, st.grip->local) : hand;
+    {
+        const auto kind = static_cast<GunKind>(f.gun);
+        if (!model(opaque, gun_model_id(kind), at, st.accent)) gun(opaque, kind, root.name(), at);
         st.muzzle = at.point(gun_muzzle(kind));
         if (pose.recoil > 0.5f) {
             const Vec3 dir = (at.point(gun_muzzle(kind) + Vec3{0, 0, 1}) - st.muzzle).normalized();

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/engine/handle.h"
 #include "platform/engine/math.h"
 #include "platform/front/animation.h"
 #include "platform/front/mat4.h"
@@ -24,6 +25,9 @@ class World;
 class Object;
 class WeaponBehavior;
 class MeshRenderer;
+class Animator;
+class DamageReceiver;
+class EnemyAttack;
 namespace front {
 
 // What the shaders read per instance: 24 floats.
@@ -82,6 +86,9 @@ struct FigureState {
     float speed = 0;        // metres a second over the ground, smoothed
     double hit_seen = -1e9, shot_seen = -1e9;  // the last hit and shot laid over the pose
     Vec3 muzzle{};          // the held gun's muzzle, world space
+    int hand = -1;          // the joint holding the gun
+    const Socket* grip = nullptr;  // where on the hand it sits
+    Color accent;           // the gun's furniture, from the figure's name
     bool ragdolled = false;
     std::vector<Mat4> joint_world;          // the last pose's joints in world space
     std::vector<Mat4> ragdoll_offset;       // joint from its body, taken at the hand-over
@@ -133,17 +140,16 @@ private:
     void classify(World& world);
     void level_object(Object& o, Shape shape, const Color& c);
     void door_frame(const Object& lintel, float floor);
-    void figure(Object& root, double time);
-    bool skinned_figure(Object& root, FigureState& st, const Pose& pose, double time);
+    struct FigureRef;
+    void figure(FigureRef& f, double time);
+    bool skinned_figure(FigureRef& f, FigureState& st, const Pose& pose, double time);
     void view_model(WeaponBehavior& weapon, float real_dt);
     GunKind kind_of_named(const std::string& name, float length) const;
 
     EnvironmentLook default_look_;  // never in a world: only its values are read
     std::vector<Part> parts_;
     PoseBuffer pose_{};
-    std::array<Mat4, kMaxSkinJoints> globals_{};
-    std::vector<Object*> figures_;
-    std::vector<std::pair<const Object*, GunKind>> enemy_guns_;  // this frame's, by holder
+    std::vector<std::size_t> figures_;  // this frame's: indices into figure_objects_
     std::unordered_map<const Object*, FigureState> figure_state_;
     std::unordered_map<std::string, GunKind> weapon_kinds_;  // player weapons by name
     // How a level object is drawn, worked out from its name once (names are not matched
@@ -164,15 +170,26 @@ private:
     struct Entry {
         MeshRenderer* renderer;
         enum Role { Level, Ripple, Flash, FigureFlash, Pickup, Stand, FigureGun } role;
-        Object* root;  // FigureGun: the figure holding it
+        std::size_t figure;  // FigureGun: the figure holding it (figure_objects_)
         GunKind kind;
         Shape shape;
     };
     std::uint64_t cached_version_ = 0;
     std::size_t cached_count_ = 0;
-    std::vector<EnvironmentLook*> looks_;
-    std::vector<WeaponBehavior*> weapons_;
-    std::vector<Object*> figure_objects_;
+    std::vector<std::pair<EnvironmentLook*, Material>> looks_;  // with its ground
+    std::vector<std::pair<WeaponBehavior*, GunKind>> weapons_;
+    GunKind held_gun_ = GunKind::Rifle;  // this frame's held weapon's kind
+    // An enemy or body, with the components its figure reads every frame (handles: a
+    // component may go between two changes of the make-up).
+    struct FigureRef {
+        Object* root;
+        Handle<Animator> animator;
+        Handle<Component> damage_of;  // the component that is `damage`
+        DamageReceiver* damage;
+        Handle<EnemyAttack> attack;
+        int gun = -1;  // this frame: the GunKind it holds, or -1
+    };
+    std::vector<FigureRef> figure_objects_;
     std::vector<Entry> entries_;
     struct RippleSeen {
         const Object* object;

@@ -29,13 +29,28 @@ inline Mat4 operator*(const Mat4& a, const Mat4& b) {
     return r;
 }
 
-// Translation x rotation x scale.
+// a * b where both keep 0 0 0 1 as their bottom row (rotations, scales, translations):
+// 36 products where the general one takes 64. A skeleton's compositions are all such.
+inline Mat4 affine_mul(const Mat4& a, const Mat4& b) {
+    Mat4 r;
+    for (int j = 0; j < 4; ++j) {
+        const float* c = &b.m[j * 4];
+        for (int i = 0; i < 3; ++i)
+            r.m[j * 4 + i] = a.m[i] * c[0] + a.m[4 + i] * c[1] + a.m[8 + i] * c[2] + (j == 3 ? a.m[12 + i] : 0.0f);
+    }
+    return r;
+}
+
+// Translation x rotation x scale; the rotation's matrix straight from the (unit)
+// quaternion, without turning three axes through it.
 inline Mat4 trs(const Vec3& p, const Quat& q, const Vec3& s) {
-    Vec3 x = q * Vec3{1, 0, 0}, y = q * Vec3{0, 1, 0}, z = q * Vec3{0, 0, 1};
+    const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+    const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
+    const float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
     Mat4 m;
-    m.at(0, 0) = x.x * s.x; m.at(1, 0) = x.y * s.x; m.at(2, 0) = x.z * s.x;
-    m.at(0, 1) = y.x * s.y; m.at(1, 1) = y.y * s.y; m.at(2, 1) = y.z * s.y;
-    m.at(0, 2) = z.x * s.z; m.at(1, 2) = z.y * s.z; m.at(2, 2) = z.z * s.z;
+    m.at(0, 0) = (1 - 2 * (yy + zz)) * s.x; m.at(1, 0) = 2 * (xy + wz) * s.x; m.at(2, 0) = 2 * (xz - wy) * s.x;
+    m.at(0, 1) = 2 * (xy - wz) * s.y; m.at(1, 1) = (1 - 2 * (xx + zz)) * s.y; m.at(2, 1) = 2 * (yz + wx) * s.y;
+    m.at(0, 2) = 2 * (xz + wy) * s.z; m.at(1, 2) = 2 * (yz - wx) * s.z; m.at(2, 2) = (1 - 2 * (xx + yy)) * s.z;
     m.at(0, 3) = p.x; m.at(1, 3) = p.y; m.at(2, 3) = p.z;
     return m;
 }

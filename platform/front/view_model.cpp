@@ -24,7 +24,7 @@ void DrawList::view_model(WeaponBehavior& weapon, float dt) {
     Camera* cam = Camera::main();
     if (!cam) return;
     const Object& w = weapon.object();
-    const GunKind kind = gun_kind_for(w.name(), weapon.damage, weapon.fire_rate, weapon.range);
+    const GunKind kind = held_gun_;
     const Vec3 eye = cam->transform().position();
     const Quat rot = cam->transform().rotation();
     dt = std::clamp(dt, 0.0f, 0.1f);
