@@ -252,7 +252,7 @@ void ImGuiPass::paint_ui(World& world, int width, int height) {
             case UiDrawItem::Kind::Text: {
                 auto* t = static_cast<Text*>(item.component);
                 ImFont& tf = font_for(*t);
-                const TextSetting set = setting(*t, ui_scale(t->object(), sw, sh), r.w);
+                const TextSetting set = setting(*t, item.scale, r.w);
                 // Line by line, so that each line of a centred or right-aligned text is
                 // placed on its own, as the player expects of a wrapped button label.
                 const char* p = t->text.c_str();

@@ -20,50 +20,21 @@ namespace vt {
 
 namespace {
 
-// Walks the objects on screen in drawing order (scene roots, then persistent ones,
-// depth first), giving each its rect and its canvas's sort order. Inactive objects,
-// disabled canvases and world-space canvases are skipped with everything below them.
-template <class F>
-void walk(const Object& o, const GuiRect& parent_rect, float scale, int sort, bool in_canvas, const GuiRect& screen,
-          F& visit) {
-    if (!o.active_in_hierarchy() || o.destroyed()) return;
-    GuiRect rect = parent_rect;
-    const Canvas* canvas = o.get_component<Canvas>();
-    if (canvas) {
-        if (!canvas->enabled() || canvas->world_space) return;
-        sort = canvas->sort_order;
-    }
-    if (canvas && !in_canvas) {
-        rect = screen;
-        scale = canvas->scale_factor(screen.w, screen.h);
-        in_canvas = true;
-    } else if (const RectTransform* rt = o.get_component<RectTransform>()) {
-        rect = place_rect(*rt, layout_area(parent_rect, screen.w, screen.h), scale);
-    }
-    visit(o, rect, sort);
-    for (std::size_t i = 0; i < o.child_count(); ++i)
-        if (const Object* ch = o.child(i)) walk(*ch, rect, scale, sort, in_canvas, screen, visit);
-}
-
-template <class F>
-void walk_world(const World& w, float sw, float sh, F& visit) {
-    const GuiRect screen{0, 0, sw, sh};
-    w.for_each_root([&](const Object& r) { walk(r, screen, 1.0f, 0, false, screen, visit); });
+// The parts of an object the UI draws, in the order the draw list takes them.
+bool draw_kind(Component& c, UiDrawItem::Kind& kind) {
+    if (dynamic_cast<Image*>(&c)) kind = UiDrawItem::Kind::Image;
+    else if (dynamic_cast<Text*>(&c)) kind = UiDrawItem::Kind::Text;
+    else if (dynamic_cast<Button*>(&c)) kind = UiDrawItem::Kind::Button;
+    else if (dynamic_cast<Slider*>(&c)) kind = UiDrawItem::Kind::Slider;
+    else if (dynamic_cast<Toggle*>(&c)) kind = UiDrawItem::Kind::Toggle;
+    else return false;
+    return true;
 }
 
 Selectable* enabled_control(const Object& o) {
     for (auto& c : o.components())
         if (auto* s = dynamic_cast<Selectable*>(c.get()); s && s->enabled() && !s->destroyed()) return s;
     return nullptr;
-}
-
-bool is_raycast_target(const Object& o) {
-    for (auto& c : o.components()) {
-        if (!c->enabled() || c->destroyed()) continue;
-        if (dynamic_cast<Selectable*>(c.get())) return true;
-        if (auto* img = dynamic_cast<Image*>(c.get()); img && img->raycast_target) return true;
-    }
-    return false;
 }
 
 // The control that handles a press on `hit`: the nearest enabled one at or above it.
@@ -81,6 +52,72 @@ EventSystem& EventSystem::of(World& w) {
     return es;
 }
 
+// The objects on screen in drawing order (scene roots, then persistent ones, depth
+// first); inactive objects and disabled canvases are left out with everything below
+// them. Their components' kinds are worked out here, once per change of the tree.
+void EventSystem::add_to_tree(const Object& o, int parent) const {
+    if (!o.active_in_hierarchy() || o.destroyed()) return;
+    const Canvas* canvas = o.get_component<Canvas>();
+    if (canvas && !canvas->enabled()) return;
+    const std::size_t at = tree_.nodes.size();
+    tree_.nodes.push_back({&o, canvas, o.get_component<RectTransform>(), parent, 0, tree_.parts.size(), 0, false});
+    for (auto& cp : o.components()) {
+        Component& c = *cp;
+        if (!c.enabled() || c.destroyed()) continue;
+        if (dynamic_cast<Selectable*>(&c)) tree_.nodes[at].control = true;
+        if (UiDrawItem::Kind kind; draw_kind(c, kind)) tree_.parts.push_back({&c, kind});
+    }
+    tree_.nodes[at].parts_end = tree_.parts.size();
+    for (std::size_t i = 0; i < o.child_count(); ++i)
+        if (const Object* ch = o.child(i)) add_to_tree(*ch, static_cast<int>(at));
+    tree_.nodes[at].end = tree_.nodes.size();
+}
+
+// Whatever changes the tree (an object or component coming or going, switched on or off,
+// moved) changes the world's activity version; the count of live components is a second
+// guard for components that join without one.
+const EventSystem::Tree& EventSystem::tree() const {
+    const World& w = world();
+    if (tree_.version != w.activity_version() || tree_.components != w.components().size() || tree_.world != &w) {
+        tree_.version = w.activity_version();
+        tree_.components = w.components().size();
+        tree_.world = &w;
+        tree_.nodes.clear();
+        tree_.parts.clear();
+        w.for_each_root([&](const Object& r) { add_to_tree(r, -1); });
+    }
+    return tree_;
+}
+
+// Gives each node on screen its rect, the scale of its canvas tree and its canvas's sort
+// order, in drawing order. World-space canvases (a field, read each time) are skipped
+// with everything below them.
+template <class F>
+void EventSystem::walk(F&& visit) const {
+    const Tree& t = tree();
+    const GuiRect screen{0, 0, screen_width(), screen_height()};
+    placed_.resize(t.nodes.size());
+    for (std::size_t i = 0; i < t.nodes.size();) {
+        const Node& n = t.nodes[i];
+        if (n.canvas && n.canvas->world_space) {
+            i = n.end;
+            continue;
+        }
+        Placed p = n.parent >= 0 ? placed_[static_cast<std::size_t>(n.parent)] : Placed{screen, 1.0f, 0, false};
+        if (n.canvas) p.sort = n.canvas->sort_order;
+        if (n.canvas && !p.in_canvas) {
+            p.rect = screen;
+            p.scale = n.canvas->scale_factor(screen.w, screen.h);
+            p.in_canvas = true;
+        } else if (n.rect) {
+            p.rect = place_rect(*n.rect, layout_area(p.rect, screen.w, screen.h), p.scale);
+        }
+        placed_[i] = p;
+        visit(n, p);
+        ++i;
+    }
+}
+
 World& EventSystem::world() const {
     VT_ASSERT(world_, "an event system is made through EventSystem::of(world)");
     return *world_;
@@ -92,14 +129,22 @@ float EventSystem::screen_height() const { return world().gui().screen_height();
 Object* EventSystem::hit_test(Vec2 at) const {
     const Object* best = nullptr;
     int best_sort = 0;
-    auto visit = [&](const Object& o, const GuiRect& rect, int sort) {
-        // Drawing order: among equal sort orders the later one is on top.
-        if ((!best || sort >= best_sort) && rect_contains(rect, at) && is_raycast_target(o)) {
-            best = &o;
-            best_sort = sort;
-        }
+    const Tree& t = tree();
+    // Enabled controls and images marked as raycast targets take presses.
+    auto target = [&](const Node& n) {
+        if (n.control) return true;
+        for (std::size_t i = n.parts_begin; i < n.parts_end; ++i)
+            if (t.parts[i].kind == UiDrawItem::Kind::Image && static_cast<const Image*>(t.parts[i].component)->raycast_target)
+                return true;
+        return false;
     };
-    walk_world(world(), screen_width(), screen_height(), visit);
+    walk([&](const Node& n, const Placed& p) {
+        // Drawing order: among equal sort orders the later one is on top.
+        if ((!best || p.sort >= best_sort) && rect_contains(p.rect, at) && target(n)) {
+            best = n.object;
+            best_sort = p.sort;
+        }
+    });
     return const_cast<Object*>(best);
 }
 
@@ -171,24 +216,14 @@ std::vector<UiDrawItem> EventSystem::draw_list() const {
 
 void EventSystem::draw_list(std::vector<UiDrawItem>& out) const {
     out.clear();
-    auto visit = [&](const Object& o, const GuiRect& rect, int sort) {
-        for (auto& cp : o.components()) {
-            Component* c = cp.get();
-            if (!c->enabled() || c->destroyed()) continue;
-            if (auto* img = dynamic_cast<Image*>(c)) {
-                if (img->shows()) out.push_back({UiDrawItem::Kind::Image, rect, sort, c});
-            } else if (dynamic_cast<Text*>(c)) {
-                out.push_back({UiDrawItem::Kind::Text, rect, sort, c});
-            } else if (dynamic_cast<Button*>(c)) {
-                out.push_back({UiDrawItem::Kind::Button, rect, sort, c});
-            } else if (dynamic_cast<Slider*>(c)) {
-                out.push_back({UiDrawItem::Kind::Slider, rect, sort, c});
-            } else if (dynamic_cast<Toggle*>(c)) {
-                out.push_back({UiDrawItem::Kind::Toggle, rect, sort, c});
-            }
+    const Tree& t = tree();
+    walk([&](const Node& n, const Placed& p) {
+        for (std::size_t i = n.parts_begin; i < n.parts_end; ++i) {
+            const Part& part = t.parts[i];
+            if (part.kind == UiDrawItem::Kind::Image && !static_cast<const Image*>(part.component)->shows()) continue;
+            out.push_back({part.kind, p.rect, p.sort, part.component, p.scale});
         }
-    };
-    walk_world(world(), screen_width(), screen_height(), visit);
+    });
     // Stable by canvas order, in place: std::stable_sort takes a buffer in every frame,
     // and the walk leaves the items nearly sorted already.
     auto by_order = [](const UiDrawItem& a, const UiDrawItem& b) { return a.sort_order < b.sort_order; };

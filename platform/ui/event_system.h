@@ -12,6 +12,7 @@
 // it was; a press on no control (empty space or a plain image) clears the selection.
 // An accepted press selects the control, then acts at once: a button clicks, a toggle
 // flips, a slider takes the pointer's x and follows it while the pointer is held.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -23,6 +24,8 @@
 
 namespace vt {
 
+class Canvas;
+class RectTransform;
 class Selectable;
 
 // One thing to draw, in drawing order (later items over earlier ones).
@@ -32,6 +35,7 @@ struct UiDrawItem {
     GuiRect rect;          // pixels from the top-left of the screen
     int sort_order = 0;    // of the item's canvas
     Component* component;  // the Image, Text, Button, Slider or Toggle; valid until the end of the frame
+    float scale = 1;       // its canvas tree's scale factor: UI units to pixels
 };
 
 class EventSystem : public WorldSystem {
@@ -75,6 +79,38 @@ public:
     bool sprite_exists(const std::string& name, const std::string& who);
 
 private:
+    // The UI tree, kept while the world's make-up stands (see tree()).
+    struct Node {
+        const Object* object;
+        const Canvas* canvas;       // its own, if it has one
+        const RectTransform* rect;  // its own, if it has one
+        int parent;                 // index into nodes, -1 for a root
+        std::size_t end;            // one past its last descendant
+        std::size_t parts_begin, parts_end;  // what it draws, in parts
+        bool control;               // it has an enabled control
+    };
+    struct Part {
+        Component* component;
+        UiDrawItem::Kind kind;
+    };
+    struct Tree {
+        const World* world = nullptr;
+        std::uint64_t version = 0;
+        std::size_t components = 0;
+        std::vector<Node> nodes;
+        std::vector<Part> parts;
+    };
+    struct Placed {
+        GuiRect rect;
+        float scale;
+        int sort;
+        bool in_canvas;
+    };
+    const Tree& tree() const;
+    void add_to_tree(const Object& o, int parent) const;
+    template <class F>
+    void walk(F&& visit) const;
+
     World& world() const;
     void act(Selectable& s, std::optional<Vec2> at, const GuiRect& rect);
 
@@ -82,6 +118,8 @@ private:
     Handle<Object> selected_;
     Handle<Component> dragging_;
     std::unordered_map<std::string, bool> sprites_;
+    mutable Tree tree_;
+    mutable std::vector<Placed> placed_;  // this walk's, by node
 };
 
 }  // namespace vt

@@ -204,6 +204,52 @@ TEST_F(EventSystemTest, DrawListIsInDrawingOrderWithoutHiddenThings) {
                                                "Frame:Image"}));
 }
 
+// The walk keeps what it found between changes of the tree; each change shows at once,
+// with no frame in between, and fields (sizes, a canvas turned to world space) are read
+// as they are.
+TEST_F(EventSystemTest, DrawListAndHitsFollowEachChangeOfTheTree) {
+    ASSERT_TRUE(world().load_scene_now("Menu"));
+    auto drawn = [&] {
+        std::string s;
+        for (const UiDrawItem& item : events().draw_list()) s += item.component->object().name() + " ";
+        return s;
+    };
+    const std::string all = "Play Play Label Locked Music Sound Check Bar Frame ";
+    ASSERT_EQ(drawn(), all);
+    const float sw = events().screen_width(), sh = events().screen_height();
+    const GuiRect play = ui_rect(*at("Canvas/Play"), sw, sh);
+    const Vec2 centre{play.x + play.w / 2, play.y + play.h / 2};
+    Object* hit = events().hit_test(centre);
+    ASSERT_NE(hit, nullptr);
+
+    at("Canvas/Play")->set_active(false);
+    EXPECT_EQ(drawn(), "Locked Music Sound Check Bar Frame ");
+    EXPECT_NE(events().hit_test(centre), hit);
+    at("Canvas/Play")->set_active(true);
+    at("Canvas/Play/Label")->get_component<Text>()->set_enabled(false);
+    EXPECT_EQ(drawn(), "Play Play Locked Music Sound Check Bar Frame ");
+    EXPECT_EQ(events().hit_test(centre), hit);
+
+    Object* added = button(at("Canvas"), "Added", 0, 0, 10, 10);
+    EXPECT_EQ(drawn(), "Play Play Locked Music Sound Check Bar Frame Added ");
+    auto added_width = [&] {
+        for (const UiDrawItem& item : events().draw_list())
+            if (item.component->object().name() == "Added") return item.rect.w;
+        return 0.0f;
+    };
+    const float narrow = added_width();
+    added->get_component<RectTransform>()->set_size({40, 10});
+    EXPECT_FLOAT_EQ(added_width(), 4 * narrow);
+    EXPECT_FLOAT_EQ(added_width(), ui_rect(*added, sw, sh).w);
+
+    world().destroy(added);
+    world().frame();
+    EXPECT_EQ(drawn(), "Play Play Locked Music Sound Check Bar Frame ");
+    at("Canvas")->get_component<Canvas>()->world_space = true;
+    EXPECT_EQ(drawn(), "");
+    EXPECT_EQ(events().hit_test(centre), nullptr);
+}
+
 // Canvases draw by sort order; within one order, in scene order.
 TEST_F(EventSystemTest, DrawListSortsCanvasesStablyByTheirOrder) {
     const std::pair<const char*, int> canvases[] = {{"A", 5}, {"B", -1}, {"C", 5}, {"D", 0}, {"E", -1}};
