@@ -12,7 +12,8 @@ struct QualitySettings {
     bool detail_normals = false;  // bump from the textures' height channel
     bool point_lights = false;    // lamps light their surroundings
     bool clouds = false;          // noise clouds in the sky (else a flat gradient)
-    bool anisotropic = false;     // sharper textures at grazing angles
+    bool trilinear = false;       // mip levels blended (no seam where one level meets the next)
+    int anisotropy = 1;           // texels a lookup may take along a grazing view (1: off)
     int max_marks = 0;            // bullet marks and blood kept on surfaces
     int max_puffs = 0;            // impact puffs alive at once
 };

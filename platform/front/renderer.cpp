@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <string_view>
 
 #include "platform/device/screen.h"
 #include "platform/device/device_services.h"
@@ -146,6 +147,14 @@ void Renderer::build_meshes(int detail) {
 bool Renderer::make_programs() {
     has_anisotropy_ = gl_has_extension("GL_EXT_texture_filter_anisotropic") ||
                       gl_has_extension("GL_ARB_texture_filter_anisotropic");
+    // A GPU takes the extra texels of an anisotropic lookup in its texture units for next
+    // to nothing; a software rasteriser (a CI machine, a desktop without a driver) takes
+    // them one by one, and a frame at 4x costs fifty to a hundred times one without.
+    const auto* gl_renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string_view name = gl_renderer ? gl_renderer : "";
+    software_raster_ = name.find("llvmpipe") != name.npos || name.find("softpipe") != name.npos ||
+                       name.find("SwiftShader") != name.npos;
+    if (has_anisotropy_ && software_raster_) log_info("front: anisotropic filtering off on a software rasteriser (", name, ")");
     shadow_prog_ = shaders::compile(shaders::kShadowVs, shaders::kShadowFs);
     blit_ = shaders::compile(shaders::kQuadVs, shaders::kBlitFs);
     skin_shadow_ = shaders::compile(shaders::kSkinShadowVs, shaders::kShadowFs);
@@ -199,16 +208,19 @@ void Renderer::apply_quality(int level) {
                             px.data());
         }
         glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
-        // The lowest level takes one texel per lookup when minified: the cheapest filter.
-        const GLint min_filter = q.anisotropic ? GL_LINEAR_MIPMAP_LINEAR : q.texture_size <= 64 ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_NEAREST;
-        glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, min_filter);
         glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
-        // Anisotropic filtering is an extension in both APIs: set only where the driver has it.
-        if (has_anisotropy_)
-            glTexParameterf(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_ANISOTROPY_EXT, q.anisotropic ? 4.0f : 1.0f);
     }
+    // The filters of every level, also between two levels with the same texture size.
+    glBindTexture(GL_TEXTURE_2D_ARRAY, albedo_);
+    // The lowest level takes one texel per lookup when minified: the cheapest filter.
+    const GLint min_filter = q.trilinear ? GL_LINEAR_MIPMAP_LINEAR : q.texture_size <= 64 ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, min_filter);
+    // Anisotropic filtering is an extension in both APIs: set only where the driver has it.
+    if (has_anisotropy_)
+        glTexParameterf(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_ANISOTROPY_EXT,
+                        software_raster_ ? 1.0f : static_cast<float>(std::max(1, q.anisotropy)));
     if (q.shadow_size != shadow_size_) {
         shadow_size_ = q.shadow_size;
         if (shadow_size_ > 0) {

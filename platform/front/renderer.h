@@ -106,6 +106,7 @@ private:
     std::array<Mesh, kShapeCount> meshes_{};
     Mesh quad_;
     bool has_anisotropy_ = false;     // the driver's optional anisotropic filtering
+    bool software_raster_ = false;    // no GPU: anisotropic lookups cost far too much
     unsigned albedo_ = 0;             // the material texture array
     std::array<float, 10> tex_norm_{};  // mean linear brightness per material layer
     int texture_size_ = 0;

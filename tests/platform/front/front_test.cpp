@@ -68,6 +68,7 @@ TEST(QualityTest, LevelsBuyMoreAsTheyRiseAndOutOfRangeReadsAsTheNearest) {
         EXPECT_GE(hi.texture_size, lo.texture_size);
         EXPECT_GE(hi.render_scale, lo.render_scale);
         EXPECT_GE(hi.max_marks, lo.max_marks);
+        EXPECT_GE(hi.anisotropy, lo.anisotropy);
     }
     EXPECT_EQ(&quality_settings(-3), &quality_settings(0));
     EXPECT_EQ(&quality_settings(99), &quality_settings(5));
