@@ -409,8 +409,12 @@ void DrawList::figure(FigureRef& f, double time) {
         st.hit_points = hp;
         if (hp <= 0 && st.dead_at < 0) st.dead_at = time;
     }
-    if (EnemyAttack* atk = f.attack.get())
-        if (MeshRenderer* flash = atk->muzzle_flash.get(); flash && flash->visible) st.shot_at = time;
+    if (EnemyAttack* atk = f.attack.get()) {
+        // A shot since the last frame flashes even when the game's flash fell between frames.
+        const bool shot = st.shots_seen >= 0 && atk->shots_fired != st.shots_seen;
+        st.shots_seen = atk->shots_fired;
+        if (MeshRenderer* flash = atk->muzzle_flash.get(); shot || (flash && flash->visible)) st.shot_at = time;
+    }
     pose.hit = std::max(0.0f, 1.0f - static_cast<float>(time - st.hit_at) / 0.35f);
     pose.recoil = std::max(0.0f, 1.0f - static_cast<float>(time - st.shot_at) / 0.15f);
     static const std::string kDead = "dead";

@@ -73,6 +73,7 @@ struct FigureState {
     float hit_points = 0;
     double hit_at = -1e9;  // scaled seconds
     double shot_at = -1e9;
+    int shots_seen = -1;   // the enemy's shot count last frame (-1: not seen yet)
     double dead_at = -1;
     bool seen = false;     // this frame (entries not seen are dropped)
     bool known = false;    // rest_offset taken
