@@ -28,6 +28,7 @@
     X(PFNGLCLEARCOLORPROC, glClearColor) \
     X(PFNGLCOMPILESHADERPROC, glCompileShader) \
     X(PFNGLCREATEPROGRAMPROC, glCreateProgram) \
+    X(PFNGLCULLFACEPROC, glCullFace) \
     X(PFNGLCREATESHADERPROC, glCreateShader) \
     X(PFNGLDELETEBUFFERSPROC, glDeleteBuffers) \
     X(PFNGLDELETEFRAMEBUFFERSPROC, glDeleteFramebuffers) \

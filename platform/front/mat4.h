@@ -1,5 +1,6 @@
 #pragma once
 // Column-major 4x4 matrices for the renderer and the model builders (GL's layout).
+#include <algorithm>
 #include <cmath>
 
 #include "platform/engine/math.h"
@@ -54,6 +55,34 @@ inline Mat4 trs(const Vec3& p, const Quat& q, const Vec3& s) {
     m.at(0, 3) = p.x; m.at(1, 3) = p.y; m.at(2, 3) = p.z;
     return m;
 }
+
+// The six planes of a view-projection's clip volume, to skip what lies wholly outside
+// it before the GPU shades its vertices.
+struct Frustum {
+    float plane[6][4];  // a x + b y + c z + d >= 0 inside, (a, b, c) of unit length
+    explicit Frustum(const Mat4& vp) {
+        for (int i = 0; i < 6; ++i) {
+            const int row = i / 2;
+            const float sign = i % 2 ? -1.0f : 1.0f;
+            float* p = plane[i];
+            for (int c = 0; c < 4; ++c) p[c] = vp.at(3, c) + sign * vp.at(row, c);
+            const float len = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+            for (int c = 0; c < 4; ++c) p[c] /= len > 1e-12f ? len : 1.0f;
+        }
+    }
+    // False only for a sphere wholly outside.
+    bool sees(const Vec3& centre, float radius) const {
+        for (const auto& p : plane)
+            if (p[0] * centre.x + p[1] * centre.y + p[2] * centre.z + p[3] < -radius) return false;
+        return true;
+    }
+    // A shape reaching `reach` from its own origin, placed by `m`.
+    bool sees(const Mat4& m, float reach) const { return sees(m.column(3), reach * max_scale(m)); }
+    // The longest of the matrix's axes: how much it may stretch a sphere.
+    static float max_scale(const Mat4& m) {
+        return std::sqrt(std::max({m.column(0).length_sq(), m.column(1).length_sq(), m.column(2).length_sq()}));
+    }
+};
 
 inline Mat4 translate(const Vec3& p) { return trs(p, Quat{}, {1, 1, 1}); }
 

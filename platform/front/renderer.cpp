@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 #include "platform/device/screen.h"
@@ -281,14 +282,36 @@ void Renderer::upload(const std::vector<Instance>& batch, Shape shape) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.size() * sizeof(Instance)), batch.data(), GL_STREAM_DRAW);
 }
 
-void Renderer::draw_batches(const DrawList::Batches& b, bool upload_now, bool shadow_pass) {
+void Renderer::draw_batches(const DrawList::Batches& b, bool upload_now, bool shadow_pass, const Frustum* cull) {
     for (int s = 0; s < kShapeCount; ++s) {
-        const auto& batch = b[static_cast<std::size_t>(s)];
+        const std::vector<Instance>* source = &b[static_cast<std::size_t>(s)];
+        if (cull) {
+            // How far each shape reaches from its centre (meshes.h): a box's half
+            // diagonal, a capsule's half height, the 10 m plane's half diagonal.
+            static constexpr float kReach[kShapeCount] = {0.87f, 0.5f, 1.0f, 0.71f, 7.08f};
+            culled_.clear();
+            for (const Instance& in : *source) {
+                Mat4 m;
+                std::memcpy(m.m, in.model, sizeof m.m);
+                if (cull->sees(m, kReach[s])) culled_.push_back(in);
+            }
+            source = &culled_;
+            upload_now = true;
+        }
+        const auto& batch = *source;
         if (batch.empty()) continue;
         const Mesh& m = meshes_[static_cast<std::size_t>(s)];
         if (upload_now) upload(batch, static_cast<Shape>(s));
         glBindVertexArray(m.vao);
+        // A box is closed: its far faces are always behind its near ones, so they are not
+        // shaded at all. The scene's z flip makes them GL's front faces.
+        const bool closed = s == static_cast<int>(Shape::Box);
+        if (closed) {
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_FRONT);
+        }
         glDrawArraysInstanced(GL_TRIANGLES, 0, m.count, static_cast<GLsizei>(batch.size()));
+        if (closed) glDisable(GL_CULL_FACE);
         ++counting_.draw_calls;
         counting_.triangles += static_cast<long>(m.count / 3) * static_cast<long>(batch.size());
         if (!shadow_pass) counting_.instances += static_cast<int>(batch.size());
@@ -335,7 +358,18 @@ void Renderer::upload_models() {
     models_on_gpu_ = true;
 }
 
-void Renderer::draw_models(const DrawList::Batches& b, bool shadow_pass) {
+// A figure's bind-pose bounds around its root joint, widened for limbs a pose or a
+// ragdoll spreads; a static model's bounds where its matrix puts them.
+bool Renderer::model_seen(const ModelDraw& d, const Frustum& cull) const {
+    const ModelAsset* a = library_.get(d.model);
+    if (!a) return true;
+    const Mat4& m = list_.joints[static_cast<std::size_t>(d.first)];
+    const Vec3 centre = m.point((a->lo + a->hi) * 0.5f);
+    const float reach = (a->hi - a->lo).length() * 0.5f * Frustum::max_scale(m);
+    return cull.sees(centre, d.count == 1 ? reach : reach * 1.5f + 0.5f);
+}
+
+void Renderer::draw_models(const DrawList::Batches& b, bool shadow_pass, const Frustum* cull) {
     const unsigned p = shadow_pass ? skin_shadow_ : skin_;
     const GLint bones = glGetUniformLocation(p, "bones"), accent = glGetUniformLocation(p, "accent");
     const GLint instanced = glGetUniformLocation(p, "instanced"), accents = glGetUniformLocation(p, "accents");
@@ -353,7 +387,7 @@ void Renderer::draw_models(const DrawList::Batches& b, bool shadow_pass) {
     // Skinned figures: one draw each with their joints.
     glUniform1i(instanced, 0);
     for (const ModelDraw& d : b.models) {
-        if (d.count == 1 || !valid(d)) continue;
+        if (d.count == 1 || !valid(d) || (cull && !model_seen(d, *cull))) continue;
         glUniformMatrix4fv(bones, d.count, GL_FALSE, list_.joints[static_cast<std::size_t>(d.first)].m);
         if (!shadow_pass) glUniform3f(accent, d.accent.r, d.accent.g, d.accent.b);
         draw(gpu_models_[static_cast<std::size_t>(d.model)], 1);
@@ -370,7 +404,7 @@ void Renderer::draw_models(const DrawList::Batches& b, bool shadow_pass) {
             n = 0;
         };
         for (const ModelDraw& d : b.models) {
-            if (d.model != id || d.count != 1 || !valid(d)) continue;
+            if (d.model != id || d.count != 1 || !valid(d) || (cull && !model_seen(d, *cull))) continue;
             batch_mats_[static_cast<std::size_t>(n)] = list_.joints[static_cast<std::size_t>(d.first)];
             const std::size_t t = static_cast<std::size_t>(n) * 3;
             batch_tints_[t] = d.accent.r;
@@ -519,10 +553,11 @@ void Renderer::render(World& world, int rw, int rh, int ww, int wh) {
         glUniformMatrix4fv(glGetUniformLocation(shadow_prog_, "vp"), 1, GL_FALSE, light_vp.m);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 3.0f);
-        draw_batches(list_.opaque, true, true);
+        const Frustum light_box(light_vp);
+        draw_batches(list_.opaque, true, true, &light_box);
         glUseProgram(skin_shadow_);
         glUniformMatrix4fv(glGetUniformLocation(skin_shadow_, "vp"), 1, GL_FALSE, light_vp.m);
-        draw_models(list_.opaque, true);
+        draw_models(list_.opaque, true, &light_box);
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
 
@@ -552,10 +587,11 @@ void Renderer::render(World& world, int rw, int rh, int ww, int wh) {
         }
     }
     glEnable(GL_DEPTH_TEST);
+    const Frustum view(vp);
     set_lighting(skin_, q.point_lights);
-    draw_models(list_.opaque, false);
+    draw_models(list_.opaque, false, &view);
     set_lighting(lit_, q.point_lights);
-    draw_batches(list_.opaque, !shadows, false);
+    draw_batches(list_.opaque, !shadows, false, &view);
     // The sky where the scene left the far plane: no shading of hidden sky.
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
@@ -584,7 +620,7 @@ void Renderer::render(World& world, int rw, int rh, int ww, int wh) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    draw_batches(list_.blended, true, false);
+    draw_batches(list_.blended, true, false, &view);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     counting_.draw_calls += sprites_.draw(list_.blended.sprites, vp, sprite_shade(lk));

@@ -76,11 +76,13 @@ private:
     void apply_quality(int level);
     void ensure_target(int w, int h);
     void upload(const std::vector<Instance>& batch, Shape shape);
-    void draw_batches(const DrawList::Batches& b, bool upload_now, bool shadow_pass);
+    // `cull`: skip instances and models wholly outside it (uploads what is left).
+    void draw_batches(const DrawList::Batches& b, bool upload_now, bool shadow_pass, const Frustum* cull = nullptr);
     void load_models(const Assets& content);
     void draw_weapon_icon(int target_w, int target_h);
     void upload_models();
-    void draw_models(const DrawList::Batches& b, bool shadow_pass);
+    void draw_models(const DrawList::Batches& b, bool shadow_pass, const Frustum* cull = nullptr);
+    bool model_seen(const ModelDraw& d, const Frustum& cull) const;
     // The scene's light on a lit program: the view, sun, shadow map, fog and lamps.
     void set_lighting(unsigned program, bool point_lights);
 
@@ -106,6 +108,7 @@ private:
     std::array<Mesh, kShapeCount> meshes_{};
     Mesh quad_;
     bool has_anisotropy_ = false;     // the driver's optional anisotropic filtering
+    std::vector<Instance> culled_;    // a batch's instances inside the view
     bool software_raster_ = false;    // no GPU: anisotropic lookups cost far too much
     unsigned albedo_ = 0;             // the material texture array
     std::array<float, 10> tex_norm_{};  // mean linear brightness per material layer

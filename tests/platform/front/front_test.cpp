@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/front/effects.h"
+#include "platform/front/mat4.h"
 #include "platform/front_api/materials.h"
 #include "platform/front/models.h"
 #include "platform/front/quality.h"
@@ -72,6 +73,30 @@ TEST(QualityTest, LevelsBuyMoreAsTheyRiseAndOutOfRangeReadsAsTheNearest) {
     }
     EXPECT_EQ(&quality_settings(-3), &quality_settings(0));
     EXPECT_EQ(&quality_settings(99), &quality_settings(5));
+}
+
+// What the renderer skips: spheres wholly outside the view (behind the eye, beyond the
+// far plane, off to a side) and nothing that reaches into it.
+TEST(FrustumTest, OnlySpheresWhollyOutsideTheViewAreSkipped) {
+    const Frustum view(perspective(60, 16.0f / 9, 0.1f, 100) * view_of({0, 0, 0}, Quat{}));
+    struct Case {
+        Vec3 centre;
+        float radius;
+        bool seen;
+    } cases[] = {
+        {{0, 0, 10}, 0.5f, true},     // ahead
+        {{0, 0, -10}, 0.5f, false},   // behind
+        {{0, 0, -0.5f}, 1, true},     // round the eye
+        {{0, 0, 120}, 5, false},      // beyond the far plane
+        {{0, 0, 103}, 5, true},       // reaching back into it
+        {{30, 0, 10}, 1, false},      // off to the right
+        {{30, 0, 10}, 25, true},      // a big one reaching in
+        {{0, -20, 10}, 1, false},     // below
+    };
+    for (const Case& c : cases) EXPECT_EQ(view.sees(c.centre, c.radius), c.seen) << c.centre.x << "," << c.centre.y << "," << c.centre.z;
+    // A shape's reach grows with its matrix's longest axis.
+    EXPECT_TRUE(view.sees(trs({14, 0, 10}, Quat{}, {8, 1, 1}), 1));
+    EXPECT_FALSE(view.sees(trs({14, 0, 10}, Quat{}, {1, 1, 1}), 1));
 }
 
 TEST(MaterialTest, ObjectNamesPickTheirMaterial) {
