@@ -357,6 +357,9 @@ struct PhysicsWorld::Impl {
 // which Bullet offers only as a global.
 extern PhysicsWorld::Impl* g_detecting;
 
+// Capsule-box pairs get contacts from capsule_box.cpp instead of Bullet's convex test.
+void use_capsule_box_contacts(btCollisionDispatcher& dispatcher);
+
 std::unique_ptr<btCollisionShape> make_shape(const ColliderShape& s, const Vec3& scale);
 // Inline: the field poll compares every collider's shape each sync.
 inline bool same_shape(const ColliderShape& a, const ColliderShape& b) {

@@ -33,6 +33,7 @@ void near_pair(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatc
 
 PhysicsWorld::Impl::Impl() {
     dispatcher.setNearCallback(&near_pair);
+    use_capsule_box_contacts(dispatcher);
     for (auto& m : collide_masks) m = ~0u;
     world.setGravity(to_bt(gravity));
     world.getPairCache()->setOverlapFilterCallback(&filter);

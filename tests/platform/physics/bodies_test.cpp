@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "tests/platform/physics/physics_fixture.h"
@@ -81,6 +82,42 @@ TEST_F(BodyTest, DragSlowsTheBody) {
     rb->set_velocity({10, 0, 0});
     run_seconds(1);  // 50 steps of v *= 1 / (1 + 5 * 0.02)
     EXPECT_NEAR(rb->velocity().x, 10 * std::pow(1 / 1.1f, 50), 0.01f);
+}
+
+// A capsule falling on a box comes to rest touching it, neither sunk nor floating nor
+// rolling away: lying flat (the box made first, and the capsule first: Bullet hands the
+// pair over in either order), across a beam's edge, and on a turned box.
+TEST_F(BodyTest, ACapsuleComesToRestOnABox) {
+    struct Case {
+        const char* what;
+        bool capsule_first;
+        Vec3 box_at, box_size, box_euler;
+        Vec3 capsule_at, capsule_euler;
+    };
+    const Case cases[] = {
+        {"flat on a floor", false, {0, -0.5f, 0}, {40, 1, 40}, {}, {0, 1, 0}, {0, 0, 90}},
+        {"flat, made first", true, {0, -0.5f, 0}, {40, 1, 40}, {}, {0, 1, 0}, {0, 0, 90}},
+        {"across a beam", true, {0, -0.5f, 0}, {0.2f, 1, 4}, {}, {0, 1, 0}, {0, 0, 90}},
+        {"on a turned box", false, {3, -0.5f, 2}, {6, 1, 6}, {0, 35, 0}, {3, 1, 2}, {90, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        auto make_box = [&] { box("Box", c.box_at, c.box_size)->transform().set_euler(c.box_euler); };
+        if (!c.capsule_first) make_box();
+        Object* cap = object_at("Capsule", c.capsule_at);
+        cap->transform().set_euler(c.capsule_euler);
+        auto* shape = cap->add_component<CapsuleCollider>();
+        shape->radius = 0.15f;
+        shape->height = 1.2f;
+        Rigidbody* rb = body(cap, 2);
+        if (c.capsule_first) make_box();
+        run_seconds(4);
+        const Vec3 p = cap->transform().position();
+        EXPECT_NEAR(p.y, 0.15f, 0.01f);
+        EXPECT_TRUE(rb->is_sleeping());
+        EXPECT_LT(std::hypot(p.x - c.capsule_at.x, p.z - c.capsule_at.z), 0.05f) << "rolled or slid off";
+    }
 }
 
 TEST_F(BodyTest, KinematicBodiesFollowTheirObjectAndPushDynamicOnes) {
