@@ -7,6 +7,12 @@
 
 namespace vt::front::shaders {
 
+// What the lit pass's two vertex shaders hand its fragment shader, written once: the
+// three programs must declare it alike ("out" in the vertex shaders, "in" after).
+#define VT_LIT_VARYINGS(dir)                                                                     \
+    dir " vec3 v_wpos;\n" dir " vec3 v_wnrm;\n" dir " vec3 v_tpos;\n" dir " vec3 v_tnrm;\n" dir \
+        " vec4 v_color;\nflat " dir " vec4 v_params;\n"
+
 // Per instance: the model matrix in attributes 2..5, the colour in 6, the parameters
 // (material layer, world-space texture, glow, casts shadow) in 7.
 const char* kLitVs = R"(layout(location = 0) in vec3 pos;
@@ -15,13 +21,7 @@ layout(location = 2) in mat4 model;
 layout(location = 6) in vec4 color;
 layout(location = 7) in vec4 params;
 uniform mat4 vp;
-out vec3 v_wpos;
-out vec3 v_wnrm;
-out vec3 v_tpos;
-out vec3 v_tnrm;
-out vec4 v_color;
-flat out vec4 v_params;
-void main() {
+)" VT_LIT_VARYINGS("out") R"(void main() {
     vec4 w = model * vec4(pos, 1.0);
     v_wpos = w.xyz;
     v_wnrm = mat3(model) * nrm;
@@ -38,14 +38,7 @@ void main() {
 // Built with TAPS (-1: no shadows), LAMPS, DETAIL and TEXTURED defined per quality
 // level: a software rasteriser runs both sides of a branch, so what a level leaves out
 // must not be in its program at all.
-const char* kLitFs = R"(
-in vec3 v_wpos;
-in vec3 v_wnrm;
-in vec3 v_tpos;
-in vec3 v_tnrm;
-in vec4 v_color;
-flat in vec4 v_params;
-uniform sampler2DArray albedo;
+const char* kLitFs = "\n" VT_LIT_VARYINGS("in") R"(uniform sampler2DArray albedo;
 uniform float tex_norm[10];
 uniform float tex_texel;
 uniform vec3 eye;
@@ -160,13 +153,7 @@ uniform vec3 accent;
 uniform int instanced;
 uniform vec3 accents[32];
 uniform vec4 flat_color;  // a > 0: the model as a flat, unlit silhouette (an icon)
-out vec3 v_wpos;
-out vec3 v_wnrm;
-out vec3 v_tpos;
-out vec3 v_tnrm;
-out vec4 v_color;
-flat out vec4 v_params;
-void main() {
+)" VT_LIT_VARYINGS("out") R"(void main() {
     mat4 skin = instanced == 1 ? bones[gl_InstanceID]
                                : bones[int(joints.x)] * weights.x + bones[int(joints.y)] * weights.y +
                                      bones[int(joints.z)] * weights.z + bones[int(joints.w)] * weights.w;

@@ -11,12 +11,13 @@
 #include "platform/engine/component.h"
 #include "platform/engine/handle.h"
 #include "platform/engine/math.h"
+#include "platform/physics/physics_slot.h"
 
 namespace vt {
 
 class Rigidbody;
 
-class CharacterJoint : public Component {
+class CharacterJoint : public Component, public PhysicsSlot {
 public:
     // Empty: the anchor is pinned to the point in the world where it was.
     Handle<Rigidbody> connected_body;
@@ -30,10 +31,6 @@ public:
 
     void on_enable() override;
     void on_disable() override;
-
-private:
-    friend class PhysicsWorld;
-    int slot_ = -1;
 };
 
 }  // namespace vt

@@ -10,7 +10,7 @@
 namespace vt {
 
 Rigidbody* Collider::attached_rigidbody() const {
-    if (slot_ < 0) return nullptr;
+    if (!in_physics_world()) return nullptr;
     return PhysicsWorld::of(world()).attached_body(*this);
 }
 

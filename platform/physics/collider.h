@@ -9,6 +9,7 @@
 // physics step, or at the next query of a later frame.
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
+#include "platform/physics/physics_slot.h"
 
 namespace vt {
 
@@ -24,7 +25,7 @@ struct ColliderShape {
     float height = 2;     // capsule: total height along local y, caps included
 };
 
-class Collider : public Component {
+class Collider : public Component, public PhysicsSlot {
 public:
     // A trigger reports contacts (on_collision_begin on both sides) but never pushes
     // nor is pushed.
@@ -39,15 +40,9 @@ public:
     Rigidbody* attached_rigidbody() const;
     // Centre of the shape in world space.
     Vec3 world_center() const;
-    // Whether it currently takes part in physics (enabled, object active).
-    bool in_physics_world() const { return slot_ >= 0; }
 
     void on_enable() override;
     void on_disable() override;
-
-private:
-    friend class PhysicsWorld;
-    int slot_ = -1;  // index into the physics world's collider table while registered
 };
 
 class BoxCollider : public Collider {

@@ -6,46 +6,46 @@
 namespace vt {
 
 void Rigidbody::add_impulse(const Vec3& impulse) {
-    if (slot_ >= 0) PhysicsWorld::of(world()).body_add_impulse(*this, impulse, nullptr);
+    if (in_physics_world()) PhysicsWorld::of(world()).body_add_impulse(*this, impulse, nullptr);
 }
 
 void Rigidbody::add_impulse_at(const Vec3& impulse, const Vec3& world_point) {
-    if (slot_ >= 0) PhysicsWorld::of(world()).body_add_impulse(*this, impulse, &world_point);
+    if (in_physics_world()) PhysicsWorld::of(world()).body_add_impulse(*this, impulse, &world_point);
 }
 
 void Rigidbody::add_force(const Vec3& force) {
-    if (slot_ >= 0) PhysicsWorld::of(world()).body_add_force(*this, force);
+    if (in_physics_world()) PhysicsWorld::of(world()).body_add_force(*this, force);
 }
 
 Vec3 Rigidbody::velocity() const {
-    return slot_ >= 0 ? PhysicsWorld::of(world()).body_velocity(*this, false) : Vec3{};
+    return in_physics_world() ? PhysicsWorld::of(world()).body_velocity(*this, false) : Vec3{};
 }
 
 void Rigidbody::set_velocity(const Vec3& v) {
-    if (slot_ >= 0) PhysicsWorld::of(world()).body_set_velocity(*this, v, false);
+    if (in_physics_world()) PhysicsWorld::of(world()).body_set_velocity(*this, v, false);
 }
 
 Vec3 Rigidbody::angular_velocity() const {
-    return slot_ >= 0 ? PhysicsWorld::of(world()).body_velocity(*this, true) : Vec3{};
+    return in_physics_world() ? PhysicsWorld::of(world()).body_velocity(*this, true) : Vec3{};
 }
 
 void Rigidbody::set_angular_velocity(const Vec3& w) {
-    if (slot_ >= 0) PhysicsWorld::of(world()).body_set_velocity(*this, w, true);
+    if (in_physics_world()) PhysicsWorld::of(world()).body_set_velocity(*this, w, true);
 }
 
-bool Rigidbody::is_sleeping() const { return slot_ >= 0 && PhysicsWorld::of(world()).body_sleeping(*this); }
+bool Rigidbody::is_sleeping() const { return in_physics_world() && PhysicsWorld::of(world()).body_sleeping(*this); }
 
 void Rigidbody::wake_up() {
-    if (slot_ >= 0) PhysicsWorld::of(world()).body_set_sleeping(*this, false);
+    if (in_physics_world()) PhysicsWorld::of(world()).body_set_sleeping(*this, false);
 }
 
 void Rigidbody::sleep() {
-    if (slot_ >= 0) PhysicsWorld::of(world()).body_set_sleeping(*this, true);
+    if (in_physics_world()) PhysicsWorld::of(world()).body_set_sleeping(*this, true);
 }
 
 void Rigidbody::set_kinematic(bool kinematic) {
     is_kinematic = kinematic;
-    if (slot_ >= 0) PhysicsWorld::of(world()).body_changed(*this);
+    if (in_physics_world()) PhysicsWorld::of(world()).body_changed(*this);
 }
 
 void Rigidbody::on_enable() { PhysicsWorld::of(world()).add_body(*this); }

@@ -15,10 +15,11 @@
 // calls below act at once.
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
+#include "platform/physics/physics_slot.h"
 
 namespace vt {
 
-class Rigidbody : public Component {
+class Rigidbody : public Component, public PhysicsSlot {
 public:
     float mass = 1;          // kg; values <= 0 are taken as 1
     bool is_kinematic = false;
@@ -61,15 +62,9 @@ public:
     // Same as setting the field; applies at once (kit code switching a ragdoll).
     void set_kinematic(bool kinematic);
 
-    // Whether it currently takes part in physics (enabled, object active).
-    bool in_physics_world() const { return slot_ >= 0; }
 
     void on_enable() override;
     void on_disable() override;
-
-private:
-    friend class PhysicsWorld;
-    int slot_ = -1;  // index into the physics world's body table while registered
 };
 
 }  // namespace vt
