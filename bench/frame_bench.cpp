@@ -319,11 +319,14 @@ void BM_SurvivalCrowd(benchmark::State& state) {
     for (auto _ : state) w.frame();
     vt::bench::profile_stop();
     allocations = g_allocations.load() - allocations;
-    int chasing = 0, attacking = 0, on_mesh = 0;
+    int chasing = 0, attacking = 0, on_mesh = 0, far = 0;
     for (vt::EnemyAI* ai : w.find_components<vt::EnemyAI>()) {
         chasing += ai->state() == vt::EnemyAI::State::Chase;
         attacking += ai->state() == vt::EnemyAI::State::Attack;
-        if (vt::NavAgent* a = ai->nav_agent.get()) on_mesh += a->on_mesh();
+        if (vt::NavAgent* a = ai->nav_agent.get()) {
+            on_mesh += a->on_mesh();
+            far += a->far();
+        }
     }
     int awake = 0;
     for (vt::Rigidbody* r : w.find_components<vt::Rigidbody>()) awake += !r->is_kinematic && !r->is_sleeping();
@@ -332,6 +335,7 @@ void BM_SurvivalCrowd(benchmark::State& state) {
     state.counters["chasing"] = chasing;
     state.counters["attacking"] = attacking;
     state.counters["on_mesh"] = on_mesh;
+    state.counters["far_agents"] = far;
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
     MainMenuController::ModeNo = 0;
 }

@@ -71,11 +71,19 @@ public:
     // ancestor's, or the parent itself); an unchanged value means the same world pose,
     // so a follower (the physics world) may skip recomputing what it built from it.
     std::uint64_t world_version() const { return version_; }
+    // Changes whenever the pose relative to the parent may have changed (a local change,
+    // a new parent), not when only an ancestor moved: what rides on an ancestor with an
+    // unchanged value sits where it sat on it.
+    std::uint64_t local_version() const { return local_version_; }
     // The parent changed: the world pose of this subtree follows the new parent.
-    void parent_changed() { stale_subtree(); }
+    void parent_changed() {
+        ++local_version_;
+        stale_subtree();
+    }
 
 private:
     void changed() {
+        ++local_version_;
         if (!stale_) stale_subtree();
     }
     void stale_subtree();
@@ -92,6 +100,7 @@ private:
     mutable Vec3 world_scale_{1, 1, 1};
     mutable bool stale_ = true;
     std::uint64_t version_;  // never 0: followers keep 0 for "not seen yet"
+    std::uint64_t local_version_ = 1;
 };
 
 }  // namespace vt

@@ -5,6 +5,7 @@
 #include "platform/engine/diagnostics.h"
 #include "platform/engine/object.h"
 #include "platform/engine/reflect.h"
+#include "platform/engine/render.h"
 #include "platform/engine/world.h"
 #include "platform/kit/damage_receiver.h"
 #include "platform/kit/kit_math.h"
@@ -77,12 +78,27 @@ bool NavAgent::dead() const {
     return r && r->hit_points() <= 0;
 }
 
+nav::AgentParams NavAgent::crowd_params(float max_speed, bool far) const {
+    return {radius, height, max_speed, acceleration, separation, far};
+}
+
+bool NavAgent::far_now() const {
+    if (!(far_distance > 0)) return false;
+    const Camera* cam = Camera::main();
+    if (!cam) return false;
+    const float d2 = (cam->transform().position() - transform().position()).length_sq();
+    const float limit = sent_far_ ? near_distance : far_distance;  // apart: no flicker at the edge
+    return d2 > limit * limit;
+}
+
 bool NavAgent::join_crowd(nav::NavWorld& nav) {
     agent_ = -1;
     generation_ = nav.generation();
     target_sent_ = false;
     crowd_refused_ = false;
-    nav::AgentParams p{radius, height, speed * pace_, acceleration, separation};
+    sent_far_ = false;
+    sent_far_ = far_now();  // judged as a near agent would be
+    nav::AgentParams p = crowd_params(speed * pace_, sent_far_);
     const Vec3 at = transform().position();
     Vec3 placed;
     agent_ = nav.add_agent(at, p, placed);
@@ -109,8 +125,9 @@ void NavAgent::crowd_frame(nav::NavWorld& nav, float dt) {
         }
         if (!join_crowd(nav)) return;
     }
-    if (const float v = speed * pace_; v != sent_speed_) {
-        nav.update_params(agent_, {radius, height, v, acceleration, separation});
+    if (const float v = speed * pace_, far = far_now(); v != sent_speed_ || far != sent_far_) {
+        sent_far_ = far;
+        nav.update_params(agent_, crowd_params(v, far));
         sent_speed_ = v;
     }
     Vec3 pos = nav.position(agent_);
@@ -198,6 +215,8 @@ VT_COMPONENT(NavAgent) {
     VT_FIELD(height);
     VT_FIELD(acceleration);
     VT_FIELD(separation);
+    VT_FIELD(far_distance);
+    VT_FIELD(near_distance);
     VT_FIELD(step_height);
     VT_FIELD(obstacle_mask);
     VT_FIELD(destination);

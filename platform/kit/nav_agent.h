@@ -7,6 +7,10 @@
 // mesh is logged). Dead (its object's damage receiver at 0 or below, once stopped) or
 // disabled, it leaves the crowd.
 //
+// Farther than far_distance from the main camera it walks with less care (the crowd's
+// far detail: no velocity sampling around neighbours, no shortcuts looked for), and
+// with full care again once nearer than near_distance.
+//
 // Without a mesh (a level with no walkable static geometry, or a start farther than the
 // crowd's reach from it) it walks straight toward the destination on the floor below it,
 // logged once per level. The object's origin is at the feet.
@@ -17,6 +21,7 @@ namespace vt {
 
 namespace nav {
 class NavWorld;
+struct AgentParams;
 }
 
 class NavAgent : public Component {
@@ -28,6 +33,8 @@ public:
     float height = 1.8f;             // body height, for the crowd
     float acceleration = 20;         // units per second squared, on the mesh
     float separation = 2;            // how hard it keeps apart from neighbours (0: not)
+    float far_distance = 30;         // from the main camera; <= 0: always full care
+    float near_distance = 25;
     // Without a mesh:
     float step_height = 0.5f;        // floor search starts this far above the feet
     int obstacle_mask = -1;          // layers of floors
@@ -49,6 +56,8 @@ public:
     Vec3 velocity() const { return velocity_; }
     // Whether it moves as an agent of the level's crowd (false: walking straight).
     bool on_mesh() const { return agent_ >= 0; }
+    // Whether the crowd moves it with its far detail now.
+    bool far() const { return agent_ >= 0 && sent_far_; }
     // Scales speed for a while (a slow patrol walk); 1 is full speed.
     void set_pace(float factor) { pace_ = factor; }
 
@@ -80,6 +89,9 @@ private:
     Vec3 requested_{};            // the destination last handed to the crowd
     bool target_sent_ = false;
     float sent_speed_ = -1;
+    bool sent_far_ = false;
+    nav::AgentParams crowd_params(float max_speed, bool far) const;
+    bool far_now() const;
 };
 
 }  // namespace vt

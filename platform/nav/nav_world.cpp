@@ -36,8 +36,8 @@ dtCrowdAgentParams detour_params(const AgentParams& p) {
     d.collisionQueryRange = d.radius * 5;
     d.pathOptimizationRange = d.radius * 30;
     d.separationWeight = std::max(p.separation, 0.0f);
-    d.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
-                    DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    d.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_SEPARATION | DT_CROWD_OPTIMIZE_TOPO;
+    if (!p.far) d.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_OPTIMIZE_VIS;
     d.obstacleAvoidanceType = 0;
     return d;
 }

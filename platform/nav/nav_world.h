@@ -30,6 +30,10 @@ struct AgentParams {
     float max_speed = 3.5f;
     float max_acceleration = 20;
     float separation = 2;  // how hard neighbours push apart; 0: not at all
+    // Far from the player, where nobody watches its steps: it follows its path and keeps
+    // apart from its neighbours, but neither samples velocities around them nor looks
+    // for shortcuts along its path (the two costs that grow with a crowd).
+    bool far = false;
 };
 
 class NavWorld : public WorldSystem {

@@ -71,6 +71,7 @@ struct ColliderRec {
     std::uint64_t placed_version = 0;
     std::uint64_t child_version = 0;
     std::uint32_t child_written = 0;
+    std::uint64_t child_local = 0;  // the object's Transform::local_version then
     bool dirty = false;  // queued in dirty_colliders
     bool is_standalone() const { return built_trigger || body < 0; }
 };

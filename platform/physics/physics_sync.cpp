@@ -341,6 +341,12 @@ void PhysicsWorld::Impl::sync_poses() {
             if (version == c.child_version && b.written_serial == c.child_written) continue;
             c.child_version = version;
             c.child_written = b.written_serial;
+            // Straight under the body and not moved on it (a living figure's parts on
+            // its carrier): where it sits on the body is what it was. A scale change
+            // rebuilds the body instead.
+            const std::uint64_t local = co->transform().local_version();
+            if (co->parent() == bo && local == c.child_local) continue;
+            c.child_local = local;
             if (!have_inv) {
                 inv = b.written.inverse();
                 have_inv = true;
