@@ -158,7 +158,8 @@ private:
     void fight(Object& t);
     void sense_target(Object& t, bool sees, double now);
     void fire_at(Object& t, bool sees);
-    void chase(Object& t);
+    // `sight`: whether it sees `t` from its eyes now, when already known (1, 0); -1: look.
+    void chase(Object& t, int sight = -1);
     void strafe(Object& t);
     bool seek_cover(Object& t);
     bool hides(const Vec3& spot, const Vec3& tangent, const Vec3& threat, const Object& t) const;

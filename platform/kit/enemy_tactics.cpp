@@ -134,18 +134,19 @@ void EnemyAI::fight(Object& t) {
         return;
     }
     if (flanks && !sees && now - last_seen_ >= flank_after && seek_flank(t)) return;
-    chase(t);
+    // Nothing moved since the look above: within sight range it stands for chase's own.
+    chase(t, d <= sight_range ? (sees ? 1 : 0) : -1);
 }
 
-void EnemyAI::chase(Object& t) {
+void EnemyAI::chase(Object& t, int sight) {
     leave_tactics();
     state_ = State::Chase;
     NavAgent* n = nav_agent.get();
     if (n && n->enabled()) {
         // In sight it closes in to its stopping distance; out of sight it walks on along
         // the mesh until it sees its target, which takes it round what is in the way.
-        Vec3 eyes_now = eyes();
-        if (line_of_sight(eyes_now, aim_point(t), t)) n->set_destination(t.transform().position());
+        const bool sees = sight >= 0 ? sight == 1 : line_of_sight(eyes(), aim_point(t), t);
+        if (sees) n->set_destination(t.transform().position());
         else n->set_destination(t.transform().position(), 0.5f);
     }
     play(animator.get(), "walk");

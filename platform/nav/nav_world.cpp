@@ -16,8 +16,9 @@ namespace vt::nav {
 namespace {
 
 // The crowd's first room; a full crowd moves to one twice the size (Detour's crowd has
-// a fixed capacity), so every agent with a mesh within reach gets a place.
-constexpr int kFirstCapacity = 256;
+// a fixed capacity), so every agent with a mesh within reach gets a place. Small, since
+// Detour walks every slot each update, used or not.
+constexpr int kFirstCapacity = 32;
 constexpr float kMaxAgentRadius = 1.0f;
 // How far an agent's start or target may lie off the mesh and still be clamped onto it.
 constexpr float kPlacementReach = 6;

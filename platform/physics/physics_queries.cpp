@@ -101,6 +101,25 @@ bool ray_capsule(const btVector3& o, const btVector3& d, btScalar r, btScalar hh
     return found;
 }
 
+// Whether the ray from `o` along `d` (0..1 of it) meets the box [mn, mx], starting
+// inside included.
+bool ray_meets_box(const btVector3& o, const btVector3& d, const btVector3& mn, const btVector3& mx) {
+    btScalar enter = 0, leave = 1;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(d[i]) < btScalar(1e-12)) {
+            if (o[i] < mn[i] || o[i] > mx[i]) return false;
+            continue;
+        }
+        const btScalar inv = btScalar(1) / d[i];
+        btScalar t0 = (mn[i] - o[i]) * inv, t1 = (mx[i] - o[i]) * inv;
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+        if (enter > leave) return false;
+    }
+    return true;
+}
+
 // A ray against the scene's colliders, each tested directly in its own frame; the
 // broadphase picks the candidates.
 struct DirectRay : btBroadphaseRayCallback {
@@ -137,6 +156,13 @@ struct DirectRay : btBroadphaseRayCallback {
             test(im.collider_of(co, -1), pose);
             return true;
         }
+        // The broadphase box of a body of many parts (a figure) is a loose world box
+        // about it: a ray through that box often passes the body itself, which its own
+        // frame's box tells at the cost of one part's test.
+        btVector3 mn, mx;
+        body.compound->getAabb(btTransform::getIdentity(), mn, mx);
+        const btVector3 pad(btScalar(1e-3), btScalar(1e-3), btScalar(1e-3));
+        if (!ray_meets_box(pose.invXform(from), pose.getBasis().transpose() * delta, mn - pad, mx + pad)) return true;
         for (int i = 0, n = body.compound->getNumChildShapes(); i < n; ++i)
             test(im.collider_of(co, i), pose * body.compound->getChildTransform(i));
         return true;
