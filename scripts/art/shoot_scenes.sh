@@ -24,7 +24,7 @@ shoot() {  # size class, window size
     "${VANTORR:-build/bin/vantorr}" --store :memory: --seed 1 --size "$2" --content "$tmp/content" --script "$tmp/script.txt" \
     2>&1 | grep "error" | grep -v "GL errors: 0" || true
 }
-shoot key 1600x720
+shoot key 1600x900
 shoot map 448x352
 shoot level 208x198
 shoot mission 384x256

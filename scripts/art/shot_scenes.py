@@ -173,15 +173,16 @@ def squad(solid, view, members, state_of, firing_of):
 def shots(solids):
     """(size class, scene name, picture, look, env, camera, figures)"""
     out = []
-    # The key art: a squad advancing through the courtyard at sunset, the nearest firing
-    # past the camera; framed for the main menu's wide backdrop (title above, buttons in
-    # the middle, so the figures stand left and right).
+    # The key art: a squad advancing through the courtyard at sunset, the nearest two
+    # firing at the camera; framed for the main menu's backdrop (title over the sky,
+    # buttons in the middle, so the figures stand left and right, inside the middle three
+    # quarters that a 4:3 screen keeps of the 16:9 picture).
     out.append(("key", "Shot-key", "scenes/key", "dusk", "Courtyard", camera(0, 0.75, -21, 4, -7, 55), [
-        ("Heavy", "shoot", True, -2.1, -17.6, 166),
-        ("Grunt", "shoot", True, 3.1, -16.6, 198),
+        ("Heavy", "shoot", True, -1.45, -17.6, 162),
+        ("Grunt", "shoot", True, 2.25, -16.6, 200),
         ("Scout", "walk", False, 0.5, -10.5, 178),
-        ("Grunt", "shoot", True, -4.5, -7.0, 160),
-        ("Heavy", "shoot", False, 6.5, -5.5, 205),
+        ("Grunt", "shoot", True, -3.2, -7.0, 160),
+        ("Heavy", "shoot", False, 4.6, -5.5, 205),
     ]))
     for i, m in enumerate(MAPS):
         env = LOOKS[m][0]
