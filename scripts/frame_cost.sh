@@ -23,11 +23,9 @@ done
 shift $((OPTIND - 1))
 [ $# -gt 0 ] || { echo "usage: frame_cost.sh [-f FRAMES] [-s SEED] TREE:QUALITY..." >&2; exit 2; }
 work=$(mktemp -d)
-display=:$((94 + $$ % 100))
-Xvfb "$display" -screen 0 1280x720x24 >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; [ -n "$KEEP" ] || rm -rf "$work"' EXIT
-sleep 1
+. "$(dirname "$0")/xvfb.sh"
+start_xvfb 1280x720x24
+trap 'stop_xvfb; [ -n "$KEEP" ] || rm -rf "$work"' EXIT
 [ -z "$KEEP" ] || echo "logs in $work"
 i=0
 runs=""

@@ -5,17 +5,16 @@
 # land in shots/screens/<screen>/, the `controls` lines of each picture (after an "== NAME" line) in controls.txt beside them.
 set -e
 cd "$(dirname "$0")/.."
-Xvfb :94 -screen 0 2600x1700x24 >/dev/null 2>&1 &
-xvfb=$!
+. "$(dirname "$0")/xvfb.sh"
+start_xvfb 2600x1700x24
 script=$(mktemp)
-trap 'kill $xvfb 2>/dev/null; rm -f "$script"' EXIT
-sleep 1
+trap 'stop_xvfb; rm -f "$script"' EXIT
 for run in "2400x1080 400 90,0,90,0" "1280x720 270 0,0,0,0" "2048x1536 264 0,0,0,0"; do
   set -- $run
   dir=shots/screens/$1
   mkdir -p "$dir"
   sed "s|@DIR@|$dir|g" scripts/screen_shots.txt > "$script"
-  DISPLAY=:94 LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy \
+  DISPLAY=$display LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy \
     build/bin/vantorr --store :memory: --seed 2 --touch --size "$1" --dpi "$2" --safe-area "$3" --script "$script" \
     2>/dev/null | grep -v '^\[' > "$dir/controls.txt" || true
 done

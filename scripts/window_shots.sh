@@ -18,18 +18,17 @@ if [ "$1" = "--gles" ]; then
   out=shots/gles
 fi
 mkdir -p "$out"
-Xvfb :93 -screen 0 1280x720x24 >/dev/null 2>&1 &
-xvfb=$!
+. "$(dirname "$0")/xvfb.sh"
+start_xvfb 1280x720x24
 script=$(mktemp)
 log=$(mktemp)
-trap 'kill $xvfb 2>/dev/null; rm -f "$script" "$log"' EXIT
-sleep 1
+trap 'stop_xvfb; rm -f "$script" "$log"' EXIT
 failed=0
 for run in 2:warehouse 1:courtyard 3:bunker; do
   seed=${run%%:*}
   env=${run#*:}
   sed -e "s/@ENV@/$env/g" -e "s|shots/|$out/|g" scripts/window_shots.txt > "$script"
-  DISPLAY=:93 LIBGL_ALWAYS_SOFTWARE=1 MESA_GLES_VERSION_OVERRIDE=3.0 SDL_AUDIODRIVER=dummy \
+  DISPLAY=$display LIBGL_ALWAYS_SOFTWARE=1 MESA_GLES_VERSION_OVERRIDE=3.0 SDL_AUDIODRIVER=dummy \
     build/bin/vantorr --store :memory: --seed "$seed" $api --script "$script" >"$log" 2>&1 || true
   grep -E "mean frame time|front: context|GL errors" "$log" || true
   if [ -n "$api" ]; then
