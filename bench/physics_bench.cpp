@@ -8,6 +8,7 @@
 #include "bench/bare_loop.h"
 #include "bench/profile_zone.h"
 #include "bench/ratio_report.h"
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -89,7 +90,10 @@ void BM_WalkingRigs(benchmark::State& state) {
 BENCHMARK(BM_WalkingRigs)->Unit(benchmark::kMillisecond);
 
 // The first three seconds after 200 enemies went limp at once: collapsing, then at rest.
+// The counters say how the bodies ended: parts whose centre is below 0.5 m (lying), and
+// the highest centre (none thrown up).
 void BM_Ragdolls(benchmark::State& state) {
+    double lying = 0, highest = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto level = std::make_unique<Level>(false);
@@ -98,9 +102,17 @@ void BM_Ragdolls(benchmark::State& state) {
         level->world->run_frames(150);
         vt::bench::profile_stop();
         state.PauseTiming();
+        lying = highest = 0;
+        for (Rigidbody* r : level->world->find_components<Rigidbody>()) {
+            const float y = r->transform().position().y;
+            lying += y < 0.5f;
+            highest = std::max(highest, static_cast<double>(y));
+        }
         level.reset();
         state.ResumeTiming();
     }
+    state.counters["lying"] = lying;
+    state.counters["highest"] = highest;
     state.SetItemsProcessed(state.iterations() * kEnemies);
 }
 BENCHMARK(BM_Ragdolls)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -147,5 +159,5 @@ BENCHMARK(BM_SightRays)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     return vt::bench::run_with_ratios(argc, argv,
-                                      {.baseline_of = vt::bench::against_bare_loop(), .columns = {"sleeping"}});
+                                      {.baseline_of = vt::bench::against_bare_loop(), .columns = {"sleeping", "lying", "highest"}});
 }

@@ -21,8 +21,9 @@ namespace vt {
 namespace {
 
 constexpr btScalar kTiny = btScalar(1e-7);
-// A capsule this close to upright on a face stands on one end.
-constexpr btScalar kEndOn = btScalar(0.9);
+// A capsule this close to upright on a face stands on one end (under a degree): the
+// exact contact right under a round end would balance it there for good.
+constexpr btScalar kEndOn = btScalar(0.9999);
 
 btScalar outside2(const btVector3& p, const btVector3& h) {
     btScalar s = 0;

@@ -140,6 +140,15 @@ bool OverlapFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseP
     return !all_ignored(a, b);
 }
 
+bool PhysicsWorld::Impl::single_collider(const btCollisionObject* co) const {
+    if (co->getUserIndex2() == static_cast<int>(BulletKind::Standalone)) return true;
+    if (!names_body(*co)) return false;
+    const int i = co->getUserIndex();
+    if (i < 0 || static_cast<std::size_t>(i) >= bodies.size()) return false;
+    const BodyRec& b = bodies[static_cast<std::size_t>(i)];
+    return b.colliders.size() == 1;
+}
+
 bool PhysicsWorld::Impl::resting(int slot) const {
     const ColliderRec& c = colliders[static_cast<std::size_t>(slot)];
     if (!c.live) return false;
@@ -174,16 +183,31 @@ void PhysicsWorld::Impl::collect_contacts() {
         // Both sides asleep (or static): Bullet did not look at the pair this step, so
         // what touched stays touching; kept from the last step below.
         if (!m->getBody0()->isActive() && !m->getBody1()->isActive()) continue;
+        // One collider on each side (a limb on a floor): every point names the same pair,
+        // and only its first point that counts is kept below; found here, in one pass.
+        const bool one_pair = single_collider(m->getBody0()) && single_collider(m->getBody1());
+        int a = -1, b = -1;
+        std::uint64_t key = 0;
+        bool was = false;
         for (int j = 0; j < nc; ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
-            int a = collider_of(m->getBody0(), pt.m_index0);
-            int b = collider_of(m->getBody1(), pt.m_index1);
-            if (a < 0 || b < 0 || a == b) continue;
-            const ColliderRec& ra = colliders[static_cast<std::size_t>(a)];
-            const ColliderRec& rb = colliders[static_cast<std::size_t>(b)];
-            if (!layers_collide(ra.layer, rb.layer) || ignored(a, b)) continue;
-            std::uint64_t key = pair_key(ra.serial, rb.serial);
-            if (pt.getDistance() > kTouchDistance && !was_touching(ContactPair{key})) continue;
+            if (!one_pair || j == 0) {
+                a = collider_of(m->getBody0(), pt.m_index0);
+                b = collider_of(m->getBody1(), pt.m_index1);
+                if (a < 0 || b < 0 || a == b) {
+                    if (one_pair) break;
+                    continue;
+                }
+                const ColliderRec& ra = colliders[static_cast<std::size_t>(a)];
+                const ColliderRec& rb = colliders[static_cast<std::size_t>(b)];
+                if (!layers_collide(ra.layer, rb.layer) || ignored(a, b)) {
+                    if (one_pair) break;
+                    continue;
+                }
+                key = pair_key(ra.serial, rb.serial);
+                was = was_touching(ContactPair{key});
+            }
+            if (pt.getDistance() > kTouchDistance && !was) continue;
             ContactPair p;
             p.key = key;
             p.a = a;
@@ -192,6 +216,7 @@ void PhysicsWorld::Impl::collect_contacts() {
             p.normal = to_vt(pt.m_normalWorldOnB);
             p.order = static_cast<std::uint32_t>(scratch_pairs.size());
             scratch_pairs.push_back(p);
+            if (one_pair) break;
         }
     }
     // Gathering order breaks ties, as a stable sort would, without the buffer one allocates.

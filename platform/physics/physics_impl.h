@@ -114,6 +114,7 @@ struct BodyRec {
 struct JointRec {
     Handle<CharacterJoint> handle;
     Handle<Object> object;
+    CharacterJoint* component = nullptr;  // as in ColliderRec: valid while live
     bool live = false;
     bool dirty = false;  // queued in dirty_joints
     std::unique_ptr<btTypedConstraint> constraint;
@@ -320,6 +321,7 @@ struct PhysicsWorld::Impl {
     // The collider's Bullet object is in the world and asleep (or static): its pairs
     // were not looked at this step.
     bool resting(int slot) const;
+    bool single_collider(const btCollisionObject* co) const;  // a standalone, or a body of one collider
     void dispatch_events();
 
     // --- shared lookups

@@ -32,6 +32,7 @@ void PhysicsWorld::add_joint(CharacterJoint& j) {
     Impl& im = *impl_;
     if (j.slot_ >= 0) return;
     const int slot = open_record(im.joints, j);
+    im.joints[static_cast<std::size_t>(slot)].component = &j;
     j.slot_ = slot;
     im.mark_joint(slot);
 }
