@@ -28,9 +28,12 @@ TEST(WindowGles, TheEsPictureMatchesTheDesktopOne) {
     double sum = 0;
     for (unsigned char v : shots[1].rgb) sum += v;
     EXPECT_GT(sum / static_cast<double>(shots[1].rgb.size()), 8) << "the ES frame is not blank";
-    // Outside the frame-time label, and for an enemy's idle clip that runs in real time.
+    // Outside the frame-time label. A window runs on the real clock, so the enemies walk
+    // a little further in one run's five frames before the pause than in the other's (on a
+    // loaded machine, up to a figure's width): a few figures' worth of pixels may differ.
+    // An API that draws differently (a missing shadow, texture or pass) changes far more.
     const Picture& a = shots[0];
-    EXPECT_LT(changed_share(a, shots[1], 32, 0, 0, a.w / 5, a.h / 20), 0.003);
+    EXPECT_LT(changed_share(a, shots[1], 32, 0, 0, a.w / 5, a.h / 20), 0.01);
 }
 
 }  // namespace
