@@ -35,6 +35,7 @@ public:
     Vec3 local_scale() const { return local_scale_; }
     void set_local_scale(const Vec3& s) {
         local_scale_ = s;
+        ++scale_epoch_;
         changed();
     }
 
@@ -75,9 +76,13 @@ public:
     // a new parent), not when only an ancestor moved: what rides on an ancestor with an
     // unchanged value sits where it sat on it.
     std::uint64_t local_version() const { return local_version_; }
+    // Counts, over the whole process, the changes that may change some world scale (a
+    // local scale set, a new parent): unchanged, every lossy_scale() is what it was.
+    static std::uint64_t scale_epoch() { return scale_epoch_; }
     // The parent changed: the world pose of this subtree follows the new parent.
     void parent_changed() {
         ++local_version_;
+        ++scale_epoch_;
         stale_subtree();
     }
 
@@ -101,6 +106,7 @@ private:
     mutable bool stale_ = true;
     std::uint64_t version_;  // never 0: followers keep 0 for "not seen yet"
     std::uint64_t local_version_ = 1;
+    static inline std::uint64_t scale_epoch_ = 1;
 };
 
 }  // namespace vt

@@ -237,6 +237,7 @@ struct PhysicsWorld::Impl {
     // and at each step: between a step and the frame's next query only contact hooks run,
     // so a query after a step without contact events needs the poses alone.
     bool fields_stale = true;
+    std::uint64_t scale_epoch_seen = 0;  // Transform::scale_epoch() at the last poll
     // Counts changes of what a query can meet other than motion: Bullet objects added,
     // removed or rebuilt, pair rules. Motion is seen in the objects' poses.
     std::uint64_t revision = 0;

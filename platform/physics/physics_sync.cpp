@@ -296,6 +296,10 @@ void PhysicsWorld::Impl::sync_all() {
 
 void PhysicsWorld::Impl::poll_fields() {
     fields_stale = false;
+    // No scale set anywhere since the last poll: reading each object's world scale would
+    // only bring stale poses up to date (every part of a walking crowd) for nothing.
+    const bool scales = Transform::scale_epoch() != scale_epoch_seen;
+    scale_epoch_seen = Transform::scale_epoch();
     for (std::size_t i = 0; i < colliders.size(); ++i) {
         ColliderRec& c = colliders[i];
         if (!c.live || c.dirty) continue;
@@ -305,7 +309,7 @@ void PhysicsWorld::Impl::poll_fields() {
             c.parent_seen = o->parent();
             membership_dirty = true;
         }
-        if (!same_shape(k->shape(), c.built_shape) || !(o->transform().lossy_scale() == c.built_scale) ||
+        if (!same_shape(k->shape(), c.built_shape) || (scales && !(o->transform().lossy_scale() == c.built_scale)) ||
             k->is_trigger != c.built_trigger || std::clamp(o->layer(), 0, 31) != c.layer)
             mark_collider(static_cast<int>(i));
     }
@@ -364,8 +368,9 @@ void PhysicsWorld::Impl::sync_poses() {
             if (b.kinematic) world.updateSingleAabb(b.body.get());
         }
     }
-    for (auto& c : colliders)
-        if (c.live && c.standalone) place_standalone(c, true);
+    for (auto& c : colliders)  // the unmoved ones (most: the level) skipped here, uncalled
+        if (c.live && c.standalone && c.owner && c.owner->transform().world_version() != c.placed_version)
+            place_standalone(c, true);
 }
 
 }  // namespace vt
