@@ -187,6 +187,20 @@ void ImGuiPass::label(const GuiRect& r, const std::string& text, const Color& co
     ImGui::GetForegroundDrawList()->AddText(f, static_cast<float>(font_size), {r.x, r.y}, colour(color), text.c_str());
 }
 
+const ImGuiPass::GunPart& ImGuiPass::gun_part(const World& world, const UiDrawItem& item) {
+    if (gun_parts_version_ != world.activity_version() || gun_parts_count_ != world.components().size()) {
+        gun_parts_.clear();
+        gun_parts_version_ = world.activity_version();
+        gun_parts_count_ = world.components().size();
+    }
+    auto [it, fresh] = gun_parts_.try_emplace(item.component);
+    if (fresh) {
+        Object& o = item.component->object();
+        it->second = {menu_gun_of(o), o.name() == "Platform"};
+    }
+    return it->second;
+}
+
 void ImGuiPass::paint_ui(World& world, int width, int height) {
     ImDrawList* dl = ImGui::GetBackgroundDrawList();
     const float sw = static_cast<float>(width), sh = static_cast<float>(height);
@@ -195,7 +209,8 @@ void ImGuiPass::paint_ui(World& world, int width, int height) {
     Object* last_gun = nullptr;
     for (const UiDrawItem& item : items_) {
         const GuiRect& r = item.rect;
-        if (Object* gun = draw_menu_gun ? menu_gun_of(item.component->object()) : nullptr) {
+        const GunPart* part = draw_menu_gun ? &gun_part(world, item) : nullptr;
+        if (Object* gun = part ? part->gun : nullptr) {
             if (gun != last_gun) {
                 last_gun = gun;
                 Object* name = gun->find_child("Name");
@@ -207,7 +222,7 @@ void ImGuiPass::paint_ui(World& world, int width, int height) {
                 }, &menu_guns_.back());
                 dl->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
             }
-            if (item.kind == UiDrawItem::Kind::Image && item.component->object().name() != "Platform") continue;
+            if (item.kind == UiDrawItem::Kind::Image && !part->platform) continue;
         }
         ImVec2 a{r.x, r.y}, b{r.x + r.w, r.y + r.h};
         switch (item.kind) {

@@ -1,6 +1,7 @@
 #pragma once
 // Draws the UI model (images, texts, buttons, sliders, toggles) at their rectangles
 // with Dear ImGui, and serves the engine's immediate-mode pass (labels).
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <string>
@@ -75,6 +76,16 @@ private:
     const Picture& picture(const World& world, const std::string& name);
     std::unordered_map<std::string, Picture> pictures_;
     std::vector<UiDrawItem> items_;
+    // Per drawn component: the shop gun it belongs to and whether it is that gun's
+    // turntable, worked out from names once per change of the world's make-up.
+    struct GunPart {
+        Object* gun;
+        bool platform;
+    };
+    const GunPart& gun_part(const World& world, const UiDrawItem& item);
+    std::unordered_map<const Component*, GunPart> gun_parts_;
+    std::uint64_t gun_parts_version_ = 0;
+    std::size_t gun_parts_count_ = 0;
     struct PendingGun {
         ImGuiPass* pass;
         MenuGun gun;
