@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/engine/assets.h"
@@ -156,6 +157,9 @@ public:
     // state (UI selection, audio voices) cannot leak into the next world.
     template <class T>
     T& service() {
+        // Services are asked for many times a frame: the exact type first, without a cast.
+        for (auto& s : services_)
+            if (typeid(*s) == typeid(T)) return static_cast<T&>(*s);
         for (auto& s : services_)
             if (auto* t = dynamic_cast<T*>(s.get())) return *t;
         services_.push_back(std::make_unique<T>());
