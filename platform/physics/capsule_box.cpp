@@ -156,6 +156,10 @@ public:
             // Standing on an end: the general test's contact, as a capsule standing on
             // a round end should not balance there.
             general(w0, w1)->processCollision(w0, w1, info, out);
+        } else if (!cw->getCollisionObject()->hasContactResponse() || !bw->getCollisionObject()->hasContactResponse()) {
+            // A trigger: its contacts only tell that the pair touches; the nearest point does.
+            const Nearest m = nearest(a, d, h);
+            add(touch(a + d * m.t0));
         } else {
             add(ends[0]);
             add(ends[1]);

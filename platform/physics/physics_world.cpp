@@ -37,9 +37,12 @@ PhysicsWorld::Impl::Impl() {
     for (auto& m : collide_masks) m = ~0u;
     world.setGravity(to_bt(gravity));
     world.getPairCache()->setOverlapFilterCallback(&filter);
-    // Joints (not contacts) correct half their drift per step instead of a fifth: a
-    // swinging limb otherwise visibly stretches away from its socket.
-    world.getSolverInfo().m_erp = 0.5f;
+    // Seven solver passes instead of Bullet's ten (the passes are most of a falling
+    // ragdoll's cost), with joints (not contacts) correcting four fifths of their drift
+    // per step instead of a fifth: a swinging limb stays on its socket as it did with
+    // ten passes at a half.
+    world.getSolverInfo().m_erp = 0.8f;
+    world.getSolverInfo().m_numIterations = 7;
 }
 
 PhysicsWorld::Impl::~Impl() {
