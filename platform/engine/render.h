@@ -14,7 +14,9 @@ namespace vt {
 class MeshRenderer : public Component {
 public:
     // "box", "sphere", "capsule", "plane"; "ripple": no shape but a ripple of the view
-    // around the object (its scale the radius), drawn over the whole screen.
+    // around the object (its scale the radius), drawn over the whole screen. A model's
+    // name ("pickup_health") draws that model filling the object's box, where the front
+    // has it (a box where it does not).
     std::string shape = "box";
     Color color = Color::white();
     bool visible = true;        // hidden renderers keep their component enabled

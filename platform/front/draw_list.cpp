@@ -154,7 +154,8 @@ void DrawList::gun(Batches& into, GunKind kind, const std::string& name, const M
     add_parts(into, at, parts_);
 }
 
-void DrawList::level_object(Object& o, Shape shape, const Color& c) {
+void DrawList::level_object(Object& o, const MeshRenderer& m, Shape shape) {
+    const Color& c = m.color;
     const EnvironmentLook& lk = *look.values;
     if (looks_of_ != look.values || level_looks_.size() > 8192) {
         level_looks_.clear();
@@ -193,6 +194,7 @@ void DrawList::level_object(Object& o, Shape shape, const Color& c) {
         } else if (shape == Shape::Sphere && l.lamp) {
             l.prop = ModelLibrary::Lamp;
         }
+        if (const int named = ModelLibrary::unit_model_named(m.shape); named >= 0) l.prop = named;
         // A doorway is the gap under "...Lintel" between the wall pieces "...DoorA" and
         // "...DoorB" beside it; its foot is theirs.
         if (const auto cut = n.find("Lintel"); shape == Shape::Box && cut != std::string::npos && o.parent() && models &&
@@ -341,7 +343,7 @@ void DrawList::gather(World& world, double time, float real_dt) {
                 gun(opaque, e.kind, o.name(), world_of(o) * trs({0, -gun_muzzle(e.kind).z * 0.45f, 0}, Quat::angle_axis(-90, {1, 0, 0}), {1, 1, 1}));
                 break;
             case Entry::FigureGun: figure_objects_[e.figure].gun = static_cast<int>(e.kind); break;
-            case Entry::Level: level_object(o, e.shape, m->color); break;
+            case Entry::Level: level_object(o, *m, e.shape); break;
         }
     }
     for (std::size_t i : figures_) figure(figure_objects_[i], time);

@@ -139,7 +139,7 @@ public:
 private:
     void clear();
     void classify(World& world);
-    void level_object(Object& o, Shape shape, const Color& c);
+    void level_object(Object& o, const MeshRenderer& m, Shape shape);
     void door_frame(const Object& lintel, float floor);
     struct FigureRef;
     void figure(FigureRef& f, double time);

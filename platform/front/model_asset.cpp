@@ -318,11 +318,18 @@ bool load_model(const std::vector<unsigned char>& glb, std::string_view name, Mo
 
 const char* ModelLibrary::file_of(Id id) {
     static constexpr const char* kFiles[Count] = {
-        "grunt",       "heavy",      "scout",          "gun_knife",   "gun_pistol", "gun_smg",
-        "gun_rifle",   "gun_shotgun", "gun_sniper",    "gun_heavy",   "prop_crate", "prop_barrel",
-        "prop_sandbags", "prop_pallet", "prop_lamp",   "prop_fixture", "prop_door_frame", "arms_knife", "arms_pistol",
-        "arms_smg",    "arms_rifle",  "arms_shotgun",  "arms_sniper", "arms_heavy"};
+        "grunt",         "heavy",         "scout",        "gun_knife",     "gun_pistol",      "gun_smg",
+        "gun_rifle",     "gun_shotgun",   "gun_sniper",   "gun_heavy",     "prop_crate",      "prop_barrel",
+        "prop_sandbags", "prop_pallet",   "prop_lamp",    "prop_fixture",  "prop_door_frame", "pickup_health",
+        "pickup_coins",  "arms_knife",    "arms_pistol",  "arms_smg",      "arms_rifle",      "arms_shotgun",
+        "arms_sniper",   "arms_heavy"};
     return kFiles[id];
+}
+
+int ModelLibrary::unit_model_named(std::string_view file) {
+    for (int i = Crate; i <= Coins; ++i)
+        if (file == file_of(static_cast<Id>(i))) return i;
+    return -1;
 }
 
 void ModelLibrary::load(const Assets& content) {

@@ -82,11 +82,14 @@ public:
         Grunt, Heavy, Scout,
         Knife, Pistol, Smg, Rifle, Shotgun, Sniper, HeavyGun,
         Crate, Barrel, Sandbags, Pallet, Lamp, Fixture, DoorFrame,  // props: the unit box, sized by the object
+        HealthKit, Coins,  // pickups: the unit box too, named by their MeshRenderer's shape
         // First-person arms holding each gun kind, in that gun's space (the gun order above).
         ArmsKnife, ArmsPistol, ArmsSmg, ArmsRifle, ArmsShotgun, ArmsSniper, ArmsHeavy,
         Count
     };
     static const char* file_of(Id id);
+    // The unit-box model (a prop or a pickup) whose file is `file`, or -1.
+    static int unit_model_named(std::string_view file);
     void load(const Assets& content);
     const ModelAsset* get(Id id) const { return models_[id] ? models_[id].get() : nullptr; }
     const std::string& content_dir() const { return dir_; }

@@ -9,14 +9,14 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from meshkit import Gltf, Mesh, add, qx, qy, qz, rigid
+from meshkit import Gltf, Mesh, add, qrot, qx, qy, qz, rigid
 
 OUT = os.path.join(os.path.dirname(__file__), "..", "..", "content", "models")
 R = rigid(0)
 
 # Pistol grips (centre, backward tilt in degrees, height): the first-person hands close
 # round them too (make_arms.py).
-GRIP = {"pistol": dict(y=-0.04, z=-0.02, tilt=-15, h=0.11), "smg": dict(y=-0.035, z=-0.01, tilt=-12, h=0.1),
+GRIP = {"pistol": dict(y=-0.04, z=-0.022, tilt=14, h=0.11), "smg": dict(y=-0.035, z=-0.01, tilt=-12, h=0.1),
         "rifle": dict(y=-0.045, z=-0.015, tilt=-15, h=0.1), "shotgun": dict(y=-0.03, z=-0.04, tilt=-25, h=0.07),
         "sniper": dict(y=-0.05, z=0.0, tilt=-20, h=0.1), "heavy": dict(y=-0.05, z=-0.02, tilt=-15, h=0.1)}
 
@@ -64,7 +64,11 @@ def scope(m, mt, y, z0, z1, r):
 
 def grip(m, mt, y=-0.045, z=-0.015, tilt=-15, h=0.1):
     m.rbox(mt["furn"], (0, y, z), (0.016, h / 2, 0.022), 0.01, R, rot=qx(tilt), n=2)
-    m.rbox(mt["metal"], (0, -0.012, 0.035), (0.004, 0.018, 0.025), 0.004, R, n=1)  # trigger guard
+    # The trigger guard is a loop with the trigger in it: a solid block there reads, side
+    # on and small (the HUD's icon), as a magazine in front of the grip.
+    m.rbox(mt["metal"], (0, -0.012, 0.057), (0.004, 0.019, 0.003), 0.002, R, n=1)
+    m.rbox(mt["metal"], (0, -0.029, 0.03), (0.004, 0.003, 0.028), 0.002, R, n=1)
+    m.rbox(mt["mid"], (0, -0.004, 0.03), (0.003, 0.011, 0.003), 0.0015, R, rot=qx(-15), n=1)  # trigger
 
 
 def magazine(m, mt, z, y0, length, curve=0.0, w=0.013, d=0.022):
@@ -89,8 +93,11 @@ def pistol(m, mt):
     for z in (-0.03, -0.02, -0.01):
         m.rbox(mt["metal"], (0, 0.058, z), (0.0155, 0.012, 0.0025), 0.001, R, n=1)  # slide serrations
     m.rbox(mt["metal"], (0, 0.026, 0.04), (0.013, 0.014, 0.08), 0.005, R, n=2)  # frame
-    grip(m, mt, **GRIP["pistol"])
-    magazine(m, mt, -0.03, -0.09, 0.012, w=0.012, d=0.018)
+    g = GRIP["pistol"]
+    grip(m, mt, **g)  # raked back under the slide's rear, as a pistol's is
+    base = add((0, g["y"], g["z"]), qrot(qx(g["tilt"]), (0, -g["h"] / 2 - 0.002, 0)))
+    m.rbox(mt["mid"], base, (0.017, 0.005, 0.024), 0.003, R, rot=qx(g["tilt"]), n=1)  # magazine base
+    m.rbox(mt["metal"], (0, 0.04, -0.05), (0.012, 0.01, 0.012), 0.005, R, rot=qx(30), n=1)  # beavertail
     barrel(m, mt, 0.15, MUZZLE["pistol"][2], 0.009, 0.055)
     sight_post(m, mt, 0.074, 0.145)
     m.rbox(mt["metal"], (0, 0.076, -0.035), (0.012, 0.006, 0.005), 0.002, R, n=1)  # rear sight

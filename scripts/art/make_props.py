@@ -8,7 +8,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from meshkit import Gltf, Mesh, qx, qy, qz, rigid
+from meshkit import qx, qy, qz, rigid, save_rigid_models
 
 OUT = os.path.join(os.path.dirname(__file__), "..", "..", "content", "models")
 R = rigid(0)
@@ -136,11 +136,4 @@ PROPS = [("crate", crate), ("barrel", barrel), ("sandbags", sandbags), ("pallet"
          ("fixture", fixture), ("door_frame", door_frame)]
 
 if __name__ == "__main__":
-    os.makedirs(OUT, exist_ok=True)
-    for name, fn in PROPS:
-        m = Mesh()
-        fn(m)
-        g = Gltf()
-        g.node("prop_" + name, mesh=g.mesh("prop_" + name, m, skinned=False), root=True)
-        size = g.save(os.path.join(OUT, "prop_%s.glb" % name))
-        print("prop_%s: %d triangles, %d bytes" % (name, m.triangles(), size))
+    save_rigid_models(OUT, "prop_", PROPS)

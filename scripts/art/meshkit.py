@@ -6,6 +6,7 @@ Everything is authored in glTF's own frame: right-handed, +Y up, metres, the ass
 front facing +Z (so a figure's left side is +X). The game converts on load.
 """
 import json
+import os
 import math
 import struct
 
@@ -285,3 +286,15 @@ class Gltf:
         with open(path, "wb") as f:
             f.write(out)
         return len(out)
+
+
+def save_rigid_models(out, prefix, builders):
+    """Writes each (name, build(mesh)) as out/<prefix><name>.glb, one unskinned mesh."""
+    os.makedirs(out, exist_ok=True)
+    for name, fn in builders:
+        m = Mesh()
+        fn(m)
+        g = Gltf()
+        g.node(prefix + name, mesh=g.mesh(prefix + name, m, skinned=False), root=True)
+        size = g.save(os.path.join(out, "%s%s.glb" % (prefix, name)))
+        print("%s%s: %d triangles, %d bytes" % (prefix, name, m.triangles(), size))

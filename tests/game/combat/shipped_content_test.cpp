@@ -7,6 +7,7 @@
 #include "game/progress/keys.h"
 #include "game/scene/distortion_effect.h"
 #include "game/scene/fps_display.h"
+#include "platform/engine/render.h"
 #include "platform/kit/console_ops.h"
 #include "platform/kit/limb_hit.h"
 #include "platform/kit/weapon_pickup.h"
@@ -98,11 +99,12 @@ TEST_F(ShippedContentTest, PickupsAreTaggedByKindAndGunItemsNameTheirGunFirst) {
         const char* name;
         const char* tag;
         const char* first_child;
+        const char* model;  // the model the first child draws, filling the trigger
     };
-    const Case cases[] = {{"Pickups/HealthKit", "HealthKit", nullptr},
-                          {"Pickups/Coins", "Coins", nullptr},
-                          {"Pickups/GunM4", "Weapon", "M4"},
-                          {"Pickups/GunCarbon", "Weapon", "Carbon"}};
+    const Case cases[] = {{"Pickups/HealthKit", "HealthKit", nullptr, "pickup_health"},
+                          {"Pickups/Coins", "Coins", nullptr, "pickup_coins"},
+                          {"Pickups/GunM4", "Weapon", "M4", nullptr},
+                          {"Pickups/GunCarbon", "Weapon", "Carbon", nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Object* o = world().instantiate(c.name, {}, Quat::identity());
@@ -114,6 +116,13 @@ TEST_F(ShippedContentTest, PickupsAreTaggedByKindAndGunItemsNameTheirGunFirst) {
         if (c.first_child) {
             EXPECT_EQ(o->child(0)->name(), c.first_child);
             EXPECT_EQ(&p->PickItemObject->object(), o->child(0));
+        }
+        if (c.model) {
+            const MeshRenderer* drawn = o->child(0)->get_component<MeshRenderer>();
+            ASSERT_NE(drawn, nullptr);
+            EXPECT_EQ(drawn->shape, c.model);
+            EXPECT_EQ(o->child(0)->transform().local_position(), (Vec3{}));
+            EXPECT_EQ(o->child(0)->transform().local_scale(), o->get_component<BoxCollider>()->size);
         }
     }
 }
@@ -132,6 +141,18 @@ TEST_F(ShippedContentTest, TheLevelSceneCarriesTheCombatPieces) {
     EXPECT_EQ(world().find_all_with_tag("Weapon").size(), 2u);
     EXPECT_EQ(world().find_all_with_tag("HealthKit").size(), 2u);
     EXPECT_EQ(world().find_all_with_tag("Coins").size(), 2u);
+    // A pickup spins on its own z (RotatePickUp), which stands upright once it has set its
+    // rotation (0.5 s in): the model is drawn upright throughout, from the first frame,
+    // and turns about the vertical with its handle or bag on top.
+    for (double wait : {0.0, 1.0}) {
+        run_seconds(wait);
+        for (const char* tag : {"HealthKit", "Coins"})
+            for (Object* o : world().find_all_with_tag(tag)) {
+                SCOPED_TRACE(o->name() + " after " + std::to_string(wait) + " s");
+                EXPECT_LT(distance(o->transform().forward(), {0, -1, 0}), 1e-4f);
+                EXPECT_LT(distance(o->child(0)->transform().up(), {0, 1, 0}), 1e-4f);
+            }
+    }
 }
 
 TEST_F(ShippedContentTest, SurvivalRunsTheFirstWaveAndPaysForIt) {

@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "platform/engine/log.h"
+#include "platform/engine/render.h"
+#include "platform/engine/world.h"
 #include "platform/front/animation.h"
 #include "platform/front/draw_list.h"
 #include "platform/front/model_asset.h"
@@ -114,7 +117,7 @@ TEST(ModelTest, GunsHaveTheirMuzzlesWhereTheCodeExpectsThem) {
 
 TEST(ModelTest, PropsFillTheUnitBoxTheirCollidersAreSizedBy) {
     for (auto id : {ModelLibrary::Crate, ModelLibrary::Barrel, ModelLibrary::Sandbags, ModelLibrary::Pallet, ModelLibrary::Lamp,
-                    ModelLibrary::Fixture, ModelLibrary::DoorFrame}) {
+                    ModelLibrary::Fixture, ModelLibrary::DoorFrame, ModelLibrary::HealthKit, ModelLibrary::Coins}) {
         SCOPED_TRACE(ModelLibrary::file_of(id));
         const ModelAsset* m = library().get(id);
         ASSERT_NE(m, nullptr);
@@ -122,6 +125,34 @@ TEST(ModelTest, PropsFillTheUnitBoxTheirCollidersAreSizedBy) {
         for (float v : {m->hi.x, m->hi.y, m->hi.z}) EXPECT_NEAR(v, 0.5f, 0.06f);
         EXPECT_TRUE(m->skeleton.names.empty());
     }
+}
+
+// A level object whose shape names a unit-box model draws that model over its box; a
+// name no model has draws the box, as before models.
+TEST(ModelTest, AShapeNamingAPickupModelDrawsItSizedByTheObject) {
+    Log::get().set_echo(false);
+    World world(std::make_unique<ManualClock>(1.0 / 60.0), VT_DEFAULT_CONTENT_DIR);
+    auto make = [&](const char* shape, Vec3 at) {
+        Object* o = world.create_object(shape);
+        o->transform().set_position(at);
+        o->transform().set_local_scale({0.8f, 0.8f, 0.8f});
+        o->add_component<MeshRenderer>()->shape = shape;
+    };
+    make("pickup_health", {1, 0.5f, 2});
+    make("pickup_coins", {-1, 0.5f, 2});
+    make("pickup_nothing", {0, 0.5f, 4});
+    make("gun_pistol", {0, 0.5f, 6});  // not a unit-box model: a box
+    world.frame();
+    DrawList list;
+    list.models = &library();
+    list.gather(world, 0, 1.0f / 60);
+    ASSERT_EQ(list.opaque.models.size(), 2u);
+    EXPECT_EQ(list.opaque.models[0].model, ModelLibrary::HealthKit);
+    EXPECT_EQ(list.opaque.models[1].model, ModelLibrary::Coins);
+    const Mat4& at = list.joints[static_cast<std::size_t>(list.opaque.models[0].first)];
+    EXPECT_NEAR(distance(at.column(3), {1, 0.5f, 2}), 0, 1e-5f);
+    EXPECT_NEAR(at.column(0).length(), 0.8f, 1e-5f);
+    EXPECT_EQ(list.opaque[static_cast<std::size_t>(Shape::Box)].size(), 2u);
 }
 
 TEST(ModelTest, BothHandsStayOnTheGunThroughTheArmedClips) {
