@@ -159,7 +159,7 @@ public:
     T& service() {
         // Services are asked for many times a frame: the exact type first, without a cast.
         for (auto& s : services_)
-            if (typeid(*s) == typeid(T)) return static_cast<T&>(*s);
+            if (WorldSystem& one = *s; typeid(one) == typeid(T)) return static_cast<T&>(one);
         for (auto& s : services_)
             if (auto* t = dynamic_cast<T*>(s.get())) return *t;
         services_.push_back(std::make_unique<T>());
