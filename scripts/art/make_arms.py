@@ -12,9 +12,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from make_guns import GRIP, MUZZLE
-from meshkit import Gltf, Mesh, add, cross, dot, length, mul, norm, qframe, qrot, qx, rigid, sub
+from meshkit import MODELS as OUT, Gltf, Mesh, add, cross, dot, length, mul, norm, qframe, qrot, qx, rigid, sub
 
-OUT = os.path.join(os.path.dirname(__file__), "..", "..", "content", "models")
 R = rigid(0)
 UPPER, FORE = 0.29, 0.27  # arm lengths, metres: shoulder to elbow, elbow to wrist
 

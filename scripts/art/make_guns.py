@@ -9,9 +9,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from meshkit import Gltf, Mesh, add, qrot, qx, qy, qz, rigid
+from meshkit import MODELS as OUT, Gltf, Mesh, add, qrot, qx, qy, qz, rigid
 
-OUT = os.path.join(os.path.dirname(__file__), "..", "..", "content", "models")
 R = rigid(0)
 
 # Pistol grips (centre, backward tilt in degrees, height): the first-person hands close

@@ -9,10 +9,9 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from meshkit import (QI, Gltf, Mesh, add, cross, dot, length, lerp, mul, norm, qaxis, qbetween, qframe, qinv,
+from meshkit import (MODELS as OUT, QI, Gltf, Mesh, add, cross, dot, length, lerp, mul, norm, qaxis, qbetween, qframe, qinv,
                      qmul, qnorm, qrot, qx, qy, qz, rigid, smoothstep, sub)
 
-OUT = os.path.join(os.path.dirname(__file__), "..", "..", "content", "models")
 
 # The shared skeleton: name, parent, head position in the rest pose (arms hanging).
 BONES = [

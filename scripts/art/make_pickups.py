@@ -10,9 +10,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from meshkit import qrot, qy, rigid, save_rigid_models
+from meshkit import MODELS as OUT, qrot, qy, rigid, save_rigid_models
 
-OUT = os.path.join(os.path.dirname(__file__), "..", "..", "content", "models")
 R = rigid(0)
 
 

@@ -8,9 +8,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from meshkit import qx, qy, qz, rigid, save_rigid_models
+from meshkit import MODELS as OUT, qx, qy, qz, rigid, save_rigid_models
 
-OUT = os.path.join(os.path.dirname(__file__), "..", "..", "content", "models")
 R = rigid(0)
 
 

@@ -210,6 +210,10 @@ class Mesh:
         self.add_grid(mat, len(prof) - 1, seg, vertex, skin, wrap=True)
 
 
+# Where the generated models go: content/models of this repository.
+MODELS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content", "models")
+
+
 def rigid(j):
     return lambda p: ((j, 1.0), (j, 0.0))
 
